@@ -1,0 +1,25 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "common/args.h"
+#include "common/wide.h"
+
+static std::vector<std::string>& args() {
+    static std::vector<std::string> list;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        int n = 0;
+        LPWSTR* w = CommandLineToArgvW(GetCommandLineW(), &n);
+        for (int i = 0; w && i < n; i++) list.push_back(WIDE_n(w[i]));
+        if (w) LocalFree(w);
+    }
+    return list;
+}
+
+int ARGS_count() { return (int)args().size(); }
+
+const char* ARGS_get(int i) { return i >= 0 && i < ARGS_count() ? args()[i].c_str() : nullptr; }

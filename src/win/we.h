@@ -1,0 +1,53 @@
+// Reporting service: errors, internal errors, questions, notices and progress lines.
+// What the user sees goes through the presenter the program has chosen.
+#pragma once
+#include <cstdint>
+
+enum WE_BOX { WE_BOX_ERROR = 1, WE_BOX_INTERNAL = 2, WE_BOX_SWITCH = 3 };
+enum WE_ASK { WE_ASK_YES_NO = 1, WE_ASK_YES_NO_ALL = 2, WE_ASK_YES_NO_CANCEL = 3, WE_ASK_NOTICE = 4 };
+
+// Dialog results of the message dialogs.
+enum { WE_RES_OK = 1, WE_RES_CANCEL = 2, WE_RES_ABORT = 3, WE_RES_ALL = 6, WE_RES_NO = 7 };
+
+// How reports reach the user: message boxes and dialogs, log lines, or a test's script.
+class C_WEP {
+public:
+    virtual ~C_WEP() {}
+    virtual void box(WE_BOX kind, const char* title, const char* text) = 0;
+    // Shows a question or notice and gives the dialog's result; 0 when it could not be shown.
+    virtual int16_t ask(WE_ASK kind, const char* title, const char* text) = 0;
+    virtual void message(const char* text) = 0;
+    virtual void beep(int hz, int ms) = 0;
+};
+
+// Installs a presenter (null: the plain one); gives the previous one.
+C_WEP* WE_set_presenter(C_WEP* presenter);
+C_WEP* WE_presenter();
+
+// The plain presenter: every report as a line on standard error; questions count as no.
+C_WEP* WE_plain_presenter();
+
+extern int16_t WE_sound;
+
+void WE_error(const char* text);
+void WE_error_f(const char* format, ...);
+void WE_internal_error(const char* file, int16_t line);
+void WE_switch_error(const char* file, int16_t line);
+void WE_no_memory();
+
+int16_t WE_yes_no(const char* text);
+int16_t WE_yes_no_f(const char* format, ...);
+int16_t WE_yes_no_all(const char* text);
+int16_t WE_yes_no_all_f(const char* format, ...);
+int16_t WE_yes_no_cancel(const char* text);
+int16_t WE_yes_no_cancel_f(const char* format, ...);
+int16_t WE_notice(const char* text);
+
+void WE_message(const char* text);
+void WE_message_f(const char* format, ...);
+
+void WE_beep_low();
+void WE_beep_rising();
+
+uint32_t WE_ticks();
+void WE_split_ms(uint32_t ms, int16_t* hours, int16_t* minutes, int16_t* seconds, int16_t* millis);

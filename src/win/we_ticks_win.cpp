@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "win/we.h"
+
+uint32_t WE_ticks() { return GetTickCount(); }
