@@ -1,7 +1,46 @@
 // File object, text lines and records, and the open-file statistics DATA.FI.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+
+// Open mode codes of FILE_open.
+enum {
+    FILE_TEXT_READ = 1,       // "rt"
+    FILE_TEXT_WRITE = 2,      // "w+t", new file
+    FILE_TEXT_UPDATE_NEW = 3, // "w+t", new file
+    FILE_TEXT_UPDATE = 4,     // "r+t", existing file
+    FILE_BIN_READ = 5,        // "rb"
+    FILE_BIN_WRITE = 6,       // "wb", new file
+    FILE_BIN_UPDATE_NEW = 7,  // "w+b", new file
+    FILE_BIN_UPDATE = 8       // "r+b", existing file
+};
+
+// Longest text of a binary text record.
+enum { FILE_RECORD_MAX = 32767 };
+
+struct FILE_OBJ {
+    int16_t mode; // open mode code, 0 while closed
+    char name[1025];
+    FILE* stream;
+};
+
+// Operations report their own failures and give 1 or 0 (value operations 0 on failure).
+int16_t FILE_new(FILE_OBJ*& f, const char* name);
+int16_t FILE_delete(FILE_OBJ*& f);
+int16_t FILE_open(FILE_OBJ* f, int16_t mode);
+int16_t FILE_close(FILE_OBJ* f, int16_t delete_file);
+int32_t FILE_tell(FILE_OBJ* f);
+int32_t FILE_size(FILE_OBJ* f);
+int16_t FILE_seek(FILE_OBJ* f, int32_t position);
+int16_t FILE_read(FILE_OBJ* f, void* buffer, int32_t n);
+int16_t FILE_write(FILE_OBJ* f, const void* buffer, int32_t n);
+// Next line (text modes) or text record (binary modes); the buffer holds n + 1 bytes.
+int16_t FILE_read_line(FILE_OBJ* f, char* buffer, int32_t n);
+int16_t FILE_write_line(FILE_OBJ* f, const char* text);
 
 // Open-file statistics; started and ended by the memory manager's checking mode.
 void FILE_stat_start();
 void FILE_stat_report();
+
+// Platform piece: opens a CP1250-named file with a run-time stream mode.
+FILE* FILE_sys_open(const char* name, const char* mode);
