@@ -129,3 +129,19 @@ int16_t ETS_read_real(char* text, float* value) {
     *value = v;
     return 1;
 }
+
+// Placeholders until the enumeration tables are in.
+const char* ETS_colour_name(unsigned char) { return nullptr; }
+unsigned char ETS_colour_value(const char*) { return 15; }
+const char* ETS_draw_mode_name(unsigned char) { return nullptr; }
+unsigned char ETS_draw_mode_value(const char*) { return 0; }
+const char* ETS_yes_no_name(int16_t) { return nullptr; }
+int16_t ETS_yes_no_value(const char*) { return 0; }
+const char* ETS_unit_name(int16_t) { return nullptr; }
+int16_t ETS_unit_value(const char*) { return 1; }
+const char* ETS_code_page_name(int16_t) { return "Nastavení při použití"; }
+int16_t ETS_code_page_value(const char*) { return 0; }
+const char* ETS_cursor_name(int16_t) { return nullptr; }
+int16_t ETS_cursor_value(const char*) { return 0; }
+const char* ETS_key_name(int16_t) { return nullptr; }
+int16_t ETS_key_value(const char*) { return 0; }

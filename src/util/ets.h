@@ -15,3 +15,31 @@ int16_t ETS_skip_separator(char* text, char separator);
 int16_t ETS_skip_comma(char* text);
 // Trims the text, then an optional sign and digits with at most one '.'; no exponent.
 int16_t ETS_read_real(char* text, float* value);
+
+// Enumeration texts. Writers return a constant text, or null for a value outside the table
+// (the code-page writer never returns null). Readers accept any text, null included, and
+// always return a value.
+
+// Colours 0-15: written in Czech; read also as ASCII Czech or English, any case, in CP1250
+// or KEYBCS2; anything unknown is 15 (white).
+const char* ETS_colour_name(unsigned char colour);
+unsigned char ETS_colour_value(const char* text);
+// Draw modes 0-3: "REPLACE", "AND", "OR", "XOR".
+const char* ETS_draw_mode_name(unsigned char mode);
+unsigned char ETS_draw_mode_value(const char* text);
+// Flags: non-zero "Ano", zero "Ne " (the store trims the blank).
+const char* ETS_yes_no_name(int16_t flag);
+int16_t ETS_yes_no_value(const char* text);
+// Length units 0-4: "mm", "mils", "m", "km", "inch"; reading knows only mm (0) and mils (1).
+const char* ETS_unit_name(int16_t unit);
+int16_t ETS_unit_value(const char* text);
+// Code pages 1-4: "KEYBCS2", "LATIN2", "CP1250", "ASCII"; any other value (0: the setting in
+// force at the time of use) is "Nastavení při použití".
+const char* ETS_code_page_name(int16_t code_page);
+int16_t ETS_code_page_value(const char* text);
+// Cursor shapes 0-2, read exactly; unknown is 0.
+const char* ETS_cursor_name(int16_t cursor);
+int16_t ETS_cursor_value(const char* text);
+// Key codes 0-367, read exactly (case matters, blanks trimmed); unknown is 0 (no key).
+const char* ETS_key_name(int16_t key);
+int16_t ETS_key_value(const char* text);
