@@ -51,3 +51,13 @@ void WE_beep_rising();
 
 uint32_t WE_ticks();
 void WE_split_ms(uint32_t ms, int16_t* hours, int16_t* minutes, int16_t* seconds, int16_t* millis);
+
+#ifdef _WIN32
+// The window presenter: message boxes for errors, the message dialogs for questions and
+// notices, status-bar field 0 for progress lines. The window framework fills the hooks.
+C_WEP* WE_window_presenter();
+// The owner of boxes and dialogs (the current top window), or null.
+extern void* (*WE_owner_hook)();
+// Shows a progress line in the main window; null while there is none.
+extern void (*WE_message_hook)(const char* text);
+#endif

@@ -118,7 +118,7 @@ TEST(MMChecking, RunWritesEveryEvent) {
     const char* argv[] = {"C:\\KORVAN\\kinstall.exe", "$M", "x"};
     MM_start_args(3, argv);
     ASSERT_EQ(1, MM_checking());
-    EXPECT_EQ(0, MM_serial());
+    EXPECT_EQ(1, MM_serial());
 
     char* p = (char*)MM_alloc(10, "..\\common\\st", 77);
     ASSERT_NE(nullptr, p);
@@ -167,51 +167,62 @@ TEST(MMChecking, RunWritesEveryEvent) {
         int error;
         const char* text;
     };
+    const int32_t ANY = INT32_MIN;
     const WANT want[] = {
         {2, 0, 0, "", 0, 0, "C:\\KORVAN\\kinstall.exe $M x "},
-        {4, 10, 1, "st", 77, 0, nullptr},
-        {6, -1, 2, "mod", 78, 0, nullptr},
-        {5, 4, 3, "tag", 10, 0, nullptr},
-        {6, -1, 4, "mod", 11, 1, nullptr},
-        {1, 0, 5, "mod", 11, 0, "      Chyba! Uvolnovana pamet byla na zacatku nebo konci bloku prepsana"},
-        {7, (int32_t)sizeof(OBJ), 6, "file", 5, 0, nullptr},
-        {1, 0, 8, "file", 6, 0, "      Chyba! Uvolnovana pamet byla na konci bloku prepsana"},
-        {8, -1, 7, "file", 6, 1, nullptr},
-        {5, 4, 9, "zero", 20, 1, nullptr},
-        {6, -1, 10, "null", 21, 1, nullptr},
-        {1, 0, 11, "log", 22, 0, "n=5"},
-        {4, 4, 12, "w", 23, 0, nullptr},
-        {1, 0, 13, "cw", 24, 0, "Test kontrolovanych ukazatelu"},
-        {1, 0, 14, "cw", 25, 0, "Test kontrolovanych ukazatelu"},
-        {1, 0, 15, "cw", 25, 0, nullptr}, // the damaged watched block
-        {6, -1, 16, "w", 26, 0, nullptr},
+        {5, ANY, 1, "file", ANY, 0, nullptr}, // the open-file statistics start with the mode
+        {4, 10, 2, "st", 77, 0, nullptr},
+        {6, -1, 3, "mod", 78, 0, nullptr},
+        {5, 4, 4, "tag", 10, 0, nullptr},
+        {6, -1, 5, "mod", 11, 1, nullptr},
+        {1, 0, 6, "mod", 11, 0, "      Chyba! Uvolnovana pamet byla na zacatku nebo konci bloku prepsana"},
+        {7, (int32_t)sizeof(OBJ), 7, "file", 5, 0, nullptr},
+        {1, 0, 9, "file", 6, 0, "      Chyba! Uvolnovana pamet byla na konci bloku prepsana"},
+        {8, -1, 8, "file", 6, 1, nullptr},
+        {5, 4, 10, "zero", 20, 1, nullptr},
+        {6, -1, 11, "null", 21, 1, nullptr},
+        {1, 0, 12, "log", 22, 0, "n=5"},
+        {4, 4, 13, "w", 23, 0, nullptr},
+        {1, 0, 14, "cw", 24, 0, "Test kontrolovanych ukazatelu"},
+        {1, 0, 15, "cw", 25, 0, "Test kontrolovanych ukazatelu"},
+        {1, 0, 16, "cw", 25, 0, nullptr}, // the damaged watched block
+        {6, -1, 17, "w", 26, 0, nullptr},
+        {6, -1, 18, "file", ANY, 0, nullptr}, // and end before the end record
         {3, 0, 0, "", 0, 0, "C:\\KORVAN\\kinstall.exe $M x "},
     };
     ASSERT_EQ(sizeof want / sizeof want[0], ev.size());
     for (size_t i = 0; i < ev.size(); i++) {
         SCOPED_TRACE("event " + std::to_string(i));
         EXPECT_EQ(want[i].kind, ev[i].kind);
-        if (want[i].kind > 3) {
+        if (want[i].kind > 3 && want[i].size != ANY) {
             EXPECT_EQ(want[i].size, ev[i].size);
         }
         EXPECT_EQ(want[i].serial, ev[i].serial);
         EXPECT_EQ(want[i].module, ev[i].module);
-        EXPECT_EQ(want[i].line, ev[i].line);
+        if (want[i].line != ANY) {
+            EXPECT_EQ(want[i].line, ev[i].line);
+        }
         EXPECT_EQ(want[i].error, ev[i].error);
         if (want[i].text) {
             EXPECT_EQ(want[i].text, ev[i].text);
         }
     }
-    EXPECT_EQ(16, last);
-    EXPECT_EQ((uint32_t)(uintptr_t)p, ev[1].address);
-    EXPECT_EQ(ev[1].address, ev[2].address);
-    EXPECT_EQ(3, ev[3].count);
-    EXPECT_EQ(0u, ev[9].address);
-    EXPECT_NE(std::string::npos, ev[15].text.find("Chyba! Pamet kontrolovaneho ukazatele"));
-    EXPECT_EQ(0u, ev[15].text.find("      "));
+    EXPECT_EQ(17, last);
+    EXPECT_EQ((uint32_t)(uintptr_t)p, ev[2].address);
+    EXPECT_EQ(ev[2].address, ev[3].address);
+    EXPECT_EQ(ev[1].address, ev[18].address);
+    EXPECT_EQ(25, ev[1].count);
+    EXPECT_EQ(3, ev[4].count);
+    EXPECT_EQ(0u, ev[10].address);
+    EXPECT_NE(std::string::npos, ev[16].text.find("Chyba! Pamet kontrolovaneho ukazatele"));
+    EXPECT_EQ(0u, ev[16].text.find("      "));
     EXPECT_EQ(today.tm_year + 1900, ev[0].year);
     EXPECT_EQ(today.tm_mon + 1, ev[0].month);
     EXPECT_EQ(today.tm_mday, ev[0].day);
+
+    std::string fi = read_file("DATA.FI");
+    EXPECT_EQ(0u, fi.find("Statistika otevrenych souboru")) << fi;
+    EXPECT_NE(std::string::npos, fi.find("Konec statistiky otevrenych souboru")) << fi;
 
     // Checking mode is entered once per process.
     MM_start_args(3, argv);
