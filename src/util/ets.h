@@ -16,9 +16,9 @@ int16_t ETS_skip_comma(char* text);
 // Trims the text, then an optional sign and digits with at most one '.'; no exponent.
 int16_t ETS_read_real(char* text, float* value);
 
-// Enumeration texts. Writers return a constant text, or null for a value outside the table
-// (the code-page writer never returns null). Readers accept any text, null included, and
-// always return a value.
+// Enumeration texts. Writers return a constant text, or null (a selection error) for a value
+// outside the table; the code-page writer never returns null. Readers always return a value;
+// a null text reads as the empty one, after an internal error (cursors: plain 0).
 
 // Colours 0-15: written in Czech; read also as ASCII Czech or English, any case, in CP1250
 // or KEYBCS2; anything unknown is 15 (white).
