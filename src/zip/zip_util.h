@@ -1,0 +1,39 @@
+// Packed files: whole files and memory blocks packed as one zlib stream each (zlib header,
+// deflate data, Adler-32), with nothing before or after it and no stored unpacked size.
+#pragma once
+#include <cstdint>
+
+// The class's own result code beside zlib's: a file cannot be opened, read, created or
+// written, or its input block cannot be taken.
+enum { ZIP_FILE_ERROR = -10 };
+
+class C_ZIP {
+public:
+    int16_t level; // zlib compression level: -1 (zlib's default) or 0 to 9
+    int16_t error; // result code of the last operation (zlib's codes or ZIP_FILE_ERROR)
+
+    C_ZIP();
+
+    // Accepts -1 and 0 to 9; anything else is refused and the level stays.
+    int16_t set_level(int16_t new_level);
+    int16_t last_error() const { return error; }
+    static const char* ZIP_error_text(int16_t code);
+
+    // Each operation gives 1 or 0 and sets `error`. Memory results are new cleared blocks
+    // (release with MM_free) owned by the caller; `out` must be null on entry and is null,
+    // with `out_length` 0, after a failure. Output files are created or truncated.
+    int16_t compress_memory(const void* in, int32_t length, char*& out, int32_t& out_length);
+    int16_t decompress_memory(const void* in, int32_t length, char*& out, int32_t& out_length);
+    int16_t compress_memory_to_file(const void* in, int32_t length, const char* out_path);
+    int16_t decompress_memory_to_file(const void* in, int32_t length, const char* out_path);
+    int16_t compress_file_to_memory(const char* in_path, char*& out, int32_t& out_length);
+    int16_t decompress_file_to_memory(const char* in_path, char*& out, int32_t& out_length);
+    int16_t compress_file(const char* in_path, const char* out_path);
+    int16_t decompress_file(const char* in_path, const char* out_path);
+
+private:
+    int16_t read_whole(const char* path, char*& block, int32_t& length);
+    int16_t write_whole(const char* path, const char* block, int32_t length);
+    int16_t file_to_memory(bool pack, const char* in_path, char*& out, int32_t& out_length);
+    int16_t memory_to_file(bool pack, const void* in, int32_t length, const char* out_path);
+};
