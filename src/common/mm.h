@@ -33,6 +33,7 @@ void operator delete(void* p, const char* file, int line) noexcept;
 template <class T> void MM_destroy(T*& p, const char* file, int line) {
     if (!p) return;
     MM_delete_check(p, file, line);
-    delete p;
+    p->~T();
+    operator delete((void*)p, file, line); // the release operator of the tagged form
     p = nullptr;
 }
