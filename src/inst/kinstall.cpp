@@ -1,0 +1,41 @@
+// The installer's entry point.
+#include <windows.h>
+
+#include <vector>
+
+#include "common/args.h"
+#include "common/co.h"
+#include "inst/startup.h"
+#include "swin/wco.h"
+#include "win/gdd.h"
+#include "win/pfu.h"
+#include "win/we.h"
+
+// Libraries come from the system directory only: a DLL planted beside the installer on
+// the distribution medium, or in the current directory, is never loaded.
+static void restrict_dll_search() {
+    typedef BOOL(WINAPI * SET_DEFAULT_DLL_DIRECTORIES)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    SET_DEFAULT_DLL_DIRECTORIES set_dirs =
+        kernel ? (SET_DEFAULT_DLL_DIRECTORIES)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
+    if (set_dirs) set_dirs(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
+}
+
+// Constructed before the entry point, destroyed at process exit.
+static C_GDD global_data;
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+    restrict_dll_search();
+    WE_set_presenter(WE_window_presenter());
+
+    std::vector<const char*> argv;
+    for (int i = 0; i < ARGS_count(); i++) argv.push_back(ARGS_get(i));
+    INST_command_line((int)argv.size(), argv.data());
+
+    if (INST_function_list_request) return PFU_write_list(PFU_registry) ? 0 : 1;
+
+    CO_load_system(WCO_store);
+    WE_error("Okno instalace v této verzi ještě není k dispozici.");
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/wide.h"
+#include "support/run.h"
+#include "support/script.h"
+
+// "$f" writes the function list and ends by itself with 0, without a window that waits.
+TEST(Kinstall, FunctionListSwitch) {
+    for (const wchar_t* sw : {L"$f", L"$F"}) {
+        TEMP_DIR dir;
+        EXPECT_EQ(0, run_program(build_dir() + L"KINSTALL.exe", sw, WIDE_w(dir.path().c_str()), 30000));
+        EXPECT_EQ("KONEC\r\n", read_file("PFU_LIST.PFU"));
+        EXPECT_EQ("", read_file("MMBIN.MM"));
+    }
+}
+
+// With "$m" as well, the run is recorded from its start to its end.
+TEST(Kinstall, MemoryCheckingRun) {
+    TEMP_DIR dir;
+    ASSERT_EQ(0, run_program(build_dir() + L"KINSTALL.exe", L"-x $f $M", WIDE_w(dir.path().c_str()), 30000));
+    std::string mm = read_file("MMBIN.MM");
+    ASSERT_GE(mm.size(), 2u * (38 + 210));
+    EXPECT_EQ(2, mm[0]);
+    std::string start_line(mm.c_str() + 38 + 10);
+    EXPECT_NE(std::string::npos, start_line.find("KINSTALL.exe -x $f $M ")) << start_line;
+    EXPECT_EQ(3, mm[mm.size() - 248]);
+    std::string fi = read_file("DATA.FI");
+    EXPECT_NE(std::string::npos, fi.find("Otevreni souboru PFU_LIST.PFU v rezimu w+t")) << fi;
+    EXPECT_EQ(std::string::npos, fi.find("!!!")) << fi;
+}
