@@ -26,3 +26,73 @@ long run_program(const std::wstring& exe, const std::wstring& args, const std::w
     CloseHandle(pi.hProcess);
     return (long)code;
 }
+
+RUNNING_PROGRAM::RUNNING_PROGRAM(const std::wstring& exe, const std::wstring& args, const std::wstring& dir) {
+    std::wstring line = L"\"" + exe + L"\" " + args;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                        &si, &pi))
+        return;
+    CloseHandle(pi.hThread);
+    process = pi.hProcess;
+    id = pi.dwProcessId;
+}
+
+RUNNING_PROGRAM::~RUNNING_PROGRAM() {
+    if (!process) return;
+    if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 5000);
+    }
+    CloseHandle(process);
+}
+
+namespace {
+struct FIND {
+    DWORD id;
+    const std::wstring* title;
+    HWND found;
+};
+
+BOOL CALLBACK find_window(HWND w, LPARAM param) {
+    FIND* f = (FIND*)param;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != f->id || !IsWindowVisible(w)) return TRUE;
+    wchar_t text[512] = {};
+    GetWindowTextW(w, text, 512);
+    if (*f->title != text) return TRUE;
+    f->found = w;
+    return FALSE;
+}
+} // namespace
+
+void* RUNNING_PROGRAM::wait_window(const std::wstring& title, unsigned timeout_ms) {
+    FIND f = {id, &title, nullptr};
+    for (unsigned waited = 0; process && waited <= timeout_ms; waited += 50) {
+        EnumWindows(find_window, (LPARAM)&f);
+        if (f.found) return f.found;
+        if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) break;
+    }
+    return nullptr;
+}
+
+long RUNNING_PROGRAM::wait_exit(unsigned timeout_ms) {
+    if (!process || WaitForSingleObject(process, timeout_ms) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return (long)code;
+}
+
+std::wstring child_text(void* window, const wchar_t* class_name) {
+    std::wstring all;
+    for (HWND c = FindWindowExW((HWND)window, nullptr, class_name, nullptr); c;
+         c = FindWindowExW((HWND)window, c, class_name, nullptr)) {
+        wchar_t text[1024] = {};
+        GetWindowTextW(c, text, 1024);
+        all += text;
+    }
+    return all;
+}

@@ -30,3 +30,16 @@ TEST(Kinstall, MemoryCheckingRun) {
     EXPECT_NE(std::string::npos, fi.find("Otevreni souboru PFU_LIST.PFU v rezimu w+t")) << fi;
     EXPECT_EQ(std::string::npos, fi.find("!!!")) << fi;
 }
+
+// Without switches the configuration record is loaded and the user is told, in Czech,
+// that there is no window yet; the program ends when the box is closed.
+TEST(Kinstall, PlainStartReportsMissingWindow) {
+    TEMP_DIR dir;
+    RUNNING_PROGRAM kinstall(build_dir() + L"KINSTALL.exe", L"", WIDE_w(dir.path().c_str()));
+    ASSERT_TRUE(kinstall.started());
+    HWND box = (HWND)kinstall.wait_window(WIDE_w(" Chyba "), 30000);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(WIDE_w("Okno instalace v této verzi ještě není k dispozici."), child_text(box, L"Static"));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, kinstall.wait_exit(30000));
+}
