@@ -278,7 +278,7 @@ int16_t C_ZIP::decompress_file_to_memory(const char* in_path, char*& out, int32_
     return file_to_memory(false, in_path, out, out_length);
 }
 
-int16_t C_ZIP::compress_file(const char* in_path, const char* out_path) {
+int16_t C_ZIP::file_to_file(bool pack, const char* in_path, const char* out_path) {
     if (!in_path || !out_path) {
         WE_internal_error(SRC, __LINE__);
         error = Z_STREAM_ERROR;
@@ -286,22 +286,16 @@ int16_t C_ZIP::compress_file(const char* in_path, const char* out_path) {
     }
     char* block = nullptr;
     int32_t length = 0;
-    if (!file_to_memory(true, in_path, block, length)) return 0;
+    if (!file_to_memory(pack, in_path, block, length)) return 0;
     int16_t ok = write_whole(out_path, block, length);
     MM_free(block, SRC, __LINE__);
     return ok;
 }
 
+int16_t C_ZIP::compress_file(const char* in_path, const char* out_path) {
+    return file_to_file(true, in_path, out_path);
+}
+
 int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path) {
-    if (!in_path || !out_path) {
-        WE_internal_error(SRC, __LINE__);
-        error = Z_STREAM_ERROR;
-        return 0;
-    }
-    char* block = nullptr;
-    int32_t length = 0;
-    if (!file_to_memory(false, in_path, block, length)) return 0;
-    int16_t ok = write_whole(out_path, block, length);
-    MM_free(block, SRC, __LINE__);
-    return ok;
+    return file_to_file(false, in_path, out_path);
 }

@@ -35,5 +35,6 @@ private:
     int16_t read_whole(const char* path, char*& block, int32_t& length);
     int16_t write_whole(const char* path, const char* block, int32_t length);
     int16_t file_to_memory(bool pack, const char* in_path, char*& out, int32_t& out_length);
+    int16_t file_to_file(bool pack, const char* in_path, const char* out_path);
     int16_t memory_to_file(bool pack, const void* in, int32_t length, const char* out_path);
 };

@@ -10,19 +10,7 @@
 
 namespace {
 
-#ifdef _WIN32
-const std::string NL = "\r\n";
-#else
-const std::string NL = "\n";
-#endif
 
-// Text as a text-mode stream writes it.
-std::string text(std::string s) {
-    std::string out;
-    for (char c : s)
-        out += c == '\n' ? NL : std::string(1, c);
-    return out;
-}
 
 // A file object opened on `name`; the test fails when it cannot be.
 FILE_OBJ* opened(const char* name, int16_t mode) {
@@ -58,7 +46,7 @@ TEST(File, TextLinesAreCutAt160AndReadBack) {
     FILE_delete(f);
     EXPECT_EQ(nullptr, f);
 
-    EXPECT_EQ(text(long_line.substr(0, 160) + "\n\nNávrh\n"), read_file("LINES.TXT"));
+    EXPECT_EQ(as_text_file(long_line.substr(0, 160) + "\n\nNávrh\n"), read_file("LINES.TXT"));
     EXPECT_EQ((std::vector<std::string>{long_line.substr(0, 160), "", "Návrh"}),
               read_lines("LINES.TXT", FILE_TEXT_READ, 1024));
     EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
@@ -185,7 +173,7 @@ TEST(File, TextUpdateModes) {
     EXPECT_EQ(1, FILE_seek(f, FILE_tell(f)));
     EXPECT_EQ(1, FILE_write_line(f, "third"));
     FILE_delete(f);
-    EXPECT_EQ(text("first\nsecond\nthird\n"), read_file("UPD.TXT"));
+    EXPECT_EQ(as_text_file("first\nsecond\nthird\n"), read_file("UPD.TXT"));
 }
 
 TEST(File, OpenFailuresAndModeCodes) {
@@ -353,5 +341,5 @@ TEST(File, OpenFileStatistics) {
         FILE_delete(f);
     FILE_delete(again);
     FILE_delete(missing);
-    EXPECT_EQ(text(expected), read_file("DATA.FI"));
+    EXPECT_EQ(as_text_file(expected), read_file("DATA.FI"));
 }

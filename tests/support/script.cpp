@@ -116,3 +116,15 @@ void write_file(const char* name, const std::string& data) {
     std::ofstream out(name, std::ios::binary);
     out << data;
 }
+
+#ifdef _WIN32
+const std::string NL = "\r\n";
+#else
+const std::string NL = "\n";
+#endif
+
+std::string as_text_file(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? NL : std::string(1, c);
+    return out;
+}

@@ -58,6 +58,10 @@ private:
     std::string dir, old;
 };
 
+// The line end of text-mode streams, and a text with LF line ends as such a stream writes it.
+extern const std::string NL;
+std::string as_text_file(const std::string& text);
+
 // Whole contents of a file, or "" when it cannot be read.
 std::string read_file(const char* name);
 void write_file(const char* name, const std::string& data);

@@ -11,11 +11,6 @@
 
 namespace {
 
-#ifdef _WIN32
-const std::string NL = "\r\n";
-#else
-const std::string NL = "\n";
-#endif
 
 // Lines as the store's text stream writes them.
 std::string lines(const std::vector<std::string>& list) {

@@ -12,11 +12,6 @@
 
 namespace {
 
-#ifdef _WIN32
-const std::string NL = "\r\n";
-#else
-const std::string NL = "\n";
-#endif
 
 std::vector<int32_t> notified;
 void on_state(int32_t id) {
