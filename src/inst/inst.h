@@ -1,0 +1,65 @@
+// The installation procedure: one run turns a distribution into an installed suite.
+#pragma once
+#include <cstdint>
+
+#include "inst/ifl.h"
+
+struct FILE_OBJ;
+
+// What the procedure sees of the installer form: its four info lines (ids 18 to 21) and
+// the main window it must bring back to the front after the old uninstaller ran.
+class C_INST_FORM {
+public:
+    virtual ~C_INST_FORM() {}
+    virtual void set_info_line(int16_t id, const char* text) = 0;
+    virtual void activate_main_window() {}
+};
+
+enum { INST_INFO_FIRST = 18, INST_INFO_LAST = 21 };
+
+struct INST_STATE {
+    C_INST_FORM* screen;
+    INST_PARAMS* params;
+    int16_t disk;              // the diskette expected, 0 for the first (A.VXL)
+    int16_t abort_request;     // the abort button was pressed
+    int16_t config_taken_over; // never cleared once set
+    FILE_OBJ* uninstall_file;  // UNINST.LST while open
+    FILE_OBJ* list_file;       // INST.LST while the transfer runs
+};
+
+extern INST_STATE INST_state;
+
+int16_t INST_set_screen(C_INST_FORM* screen);
+int16_t INST_run(INST_PARAMS* params);
+int16_t INST_request_abort();
+// The abort checkpoint: pumps pending messages, then asks when the abort was requested.
+int16_t INST_abort_requested();
+
+// Stages; each works on INST_state and its parameter block.
+int16_t INST_check_source();
+int16_t INST_remove_previous();
+int16_t INST_check_target();
+int16_t INST_copy_readme_and_list();
+int16_t INST_make_directories();
+int16_t INST_delete_existing();
+int16_t INST_check_space();
+int16_t INST_transfer();
+int16_t INST_show_entry();
+int16_t INST_clear_info();
+int16_t INST_unpack();
+int16_t INST_write_configuration();
+int16_t INST_start_menu();
+int16_t INST_desktop_icon();
+int16_t INST_quick_launch_icon();
+int16_t INST_make_shortcut(const char* link, const char* program, const char* description, const char* work_dir);
+int16_t INST_register_app_path();
+int16_t INST_register_uninstall();
+int16_t INST_register_file_types();
+int16_t INST_register_config_path();
+int16_t INST_check_help();
+int16_t INST_make_function_list();
+
+// Starts a program (the path is also argument 0) with the given arguments in a working
+// directory (null: the current one), waits for its end and gives its exit code;
+// -1 when it cannot be started.
+long INST_run_program(const char* program, const char* arguments, const char* work_dir);

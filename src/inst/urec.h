@@ -1,0 +1,25 @@
+// The uninstall record UNINST.LST: 1028-byte records of what an installation created.
+// The format functions are plain code that the uninstaller compiles as well.
+#pragma once
+#include <cstdint>
+
+enum { UNINST_RECORD_SIZE = 1028, UNINST_TEXT_MAX = 1024 };
+enum { UNINST_FILE = 0, UNINST_DIR = 1, UNINST_HKCR_KEY = 2, UNINST_HKLM_KEY = 3 };
+
+struct UNINST_RECORD {
+    int16_t kind;
+    char text[UNINST_TEXT_MAX + 1];
+};
+
+// One record's bytes: kind, text padded with blanks after its terminator, two zero bytes.
+void UNINST_encode(const UNINST_RECORD& r, unsigned char out[UNINST_RECORD_SIZE]);
+// Reads one record's bytes; the text always ends within its field.
+void UNINST_decode(const unsigned char in[UNINST_RECORD_SIZE], UNINST_RECORD& r);
+
+// The installer's writer; every record is on disk when the call returns.
+int16_t INST_open_uninstall_record();
+int16_t INST_close_uninstall_record();
+int16_t UNINST_add_file(const char* path, const char* part2 = nullptr, const char* part3 = nullptr);
+int16_t UNINST_add_dir(const char* path);
+int16_t UNINST_add_hkcr_key(const char* key);
+int16_t UNINST_add_hklm_key(const char* key);
