@@ -11,8 +11,10 @@
 
 namespace fs = std::filesystem;
 
-C_WEP_SCRIPT& C_WEP_SCRIPT::answer(const char* part, int16_t result) {
-    script.push_back({part, result});
+C_WEP_SCRIPT& C_WEP_SCRIPT::answer(const char* part, int16_t result) { return answer(part, result, nullptr); }
+
+C_WEP_SCRIPT& C_WEP_SCRIPT::answer(const char* part, int16_t result, std::function<void()> action) {
+    script.push_back({part, result, std::move(action)});
     return *this;
 }
 
@@ -53,6 +55,7 @@ int16_t C_WEP_SCRIPT::ask(WE_ASK kind, const char* title, const char* text) {
                       << WIDE_to_utf8(a.part.c_str()) << "\"";
         return 0;
     }
+    if (a.action) a.action();
     return a.result;
 }
 

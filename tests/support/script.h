@@ -3,6 +3,7 @@
 // test did not allow, fails the test at once.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,13 @@ public:
 
     // The next question must contain `part` in its text; it gets the dialog result `result`.
     C_WEP_SCRIPT& answer(const char* part, int16_t result);
+    // The same, doing `action` first (as the user would: change the diskette, then answer).
+    C_WEP_SCRIPT& answer(const char* part, int16_t result, std::function<void()> action);
     // Internal and selection errors are expected from now on (they are still recorded).
     C_WEP_SCRIPT& allow_internal(bool allow = true);
     // Number of reports of one kind, and the texts of them.
     int count(int kind) const;
     std::vector<std::string> texts(int kind) const;
-    // Reports of one kind since the last call with that kind.
     bool all_answered() const { return script.empty(); }
     void clear() { reports.clear(); }
 
@@ -39,6 +41,7 @@ private:
     struct ANSWER {
         std::string part;
         int16_t result;
+        std::function<void()> action;
     };
     std::deque<ANSWER> script;
     bool internal_allowed = false;
