@@ -222,6 +222,15 @@ int16_t FILE_write(FILE_OBJ* f, const void* buffer, int32_t n) {
     return 1;
 }
 
+int16_t FILE_flush(FILE_OBJ* f) {
+    if (not_open(f, __LINE__)) return 0;
+    if (fflush(f->stream) != 0) {
+        WE_error_f(MSG_WRITE, f->name);
+        return 0;
+    }
+    return 1;
+}
+
 // A text line of at most 200 characters; a longer one comes in pieces on later calls.
 static int16_t read_text_line(FILE_OBJ* f, char* buffer, int32_t n) {
     char line[LINE_READ + 2];

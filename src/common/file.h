@@ -34,6 +34,8 @@ int32_t FILE_size(FILE_OBJ* f);
 int16_t FILE_seek(FILE_OBJ* f, int32_t position);
 int16_t FILE_read(FILE_OBJ* f, void* buffer, int32_t n);
 int16_t FILE_write(FILE_OBJ* f, const void* buffer, int32_t n);
+// Hands the buffered data to the system, so that it survives the end of the process.
+int16_t FILE_flush(FILE_OBJ* f);
 // Next line (text modes) or text record (binary modes); the buffer holds n + 1 bytes.
 int16_t FILE_read_line(FILE_OBJ* f, char* buffer, int32_t n);
 int16_t FILE_write_line(FILE_OBJ* f, const char* text);

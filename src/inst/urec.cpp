@@ -1,0 +1,105 @@
+// The installer's writer of UNINST.LST.
+#include <cstring>
+
+#include "common/file.h"
+#include "inst/inst.h"
+#include "inst/urec.h"
+#include "win/we.h"
+
+static const char SRC[] = "inst";
+
+int16_t INST_open_uninstall_record() {
+    INST_close_uninstall_record();
+    FILE_OBJ* f = nullptr;
+    if (!FILE_new(f, "UNINST.LST")) return 1;
+    if (!FILE_open(f, FILE_BIN_WRITE)) {
+        FILE_delete(f);
+        return 1;
+    }
+    INST_state.uninstall_file = f;
+    return 1;
+}
+
+int16_t INST_close_uninstall_record() {
+    if (INST_state.uninstall_file) {
+        FILE_close(INST_state.uninstall_file, 0);
+        FILE_delete(INST_state.uninstall_file);
+    }
+    return 1;
+}
+
+// Appends at most what still fits in the text field.
+static void append(char* text, size_t& n, const char* part) {
+    size_t len = strnlen(part, UNINST_TEXT_MAX - n);
+    memcpy(text + n, part, len);
+    n += len;
+    text[n] = 0;
+}
+
+// One record in one write, pushed to the disk at once so that an installation that is
+// killed can still be removed.
+static void write_record(int16_t kind, const UNINST_RECORD& r) {
+    unsigned char raw[UNINST_RECORD_SIZE];
+    UNINST_RECORD rec = r;
+    rec.kind = kind;
+    UNINST_encode(rec, raw);
+    if (FILE_write(INST_state.uninstall_file, raw, UNINST_RECORD_SIZE)) FILE_flush(INST_state.uninstall_file);
+}
+
+int16_t UNINST_add_file(const char* path, const char* part2, const char* part3) {
+    if (!path) {
+        WE_internal_error(SRC, __LINE__);
+        return 1;
+    }
+    if (!INST_state.uninstall_file) return 1;
+    UNINST_RECORD r;
+    size_t n = 0;
+    r.text[0] = 0;
+    append(r.text, n, path);
+    const char* parts[2] = {part2, part3};
+    for (const char* part : parts) {
+        if (!part) continue;
+        if (n == 0 || r.text[n - 1] != '\\') append(r.text, n, "\\");
+        append(r.text, n, part);
+    }
+    write_record(UNINST_FILE, r);
+    return 1;
+}
+
+int16_t UNINST_add_dir(const char* path) {
+    if (!path) {
+        WE_internal_error(SRC, __LINE__);
+        return 1;
+    }
+    if (!INST_state.uninstall_file) return 1;
+    UNINST_RECORD r;
+    size_t len = strlen(path);
+    if (len && path[len - 1] == '\\') len--;
+    if (len > UNINST_TEXT_MAX) len = UNINST_TEXT_MAX;
+    memcpy(r.text, path, len);
+    r.text[len] = 0;
+    write_record(UNINST_DIR, r);
+    return 1;
+}
+
+static int16_t add_key(int16_t kind, const char* key) {
+    if (!key) {
+        WE_internal_error(SRC, __LINE__);
+        return 1;
+    }
+    if (!INST_state.uninstall_file) return 1;
+    UNINST_RECORD r;
+    size_t n = 0;
+    r.text[0] = 0;
+    append(r.text, n, key);
+    write_record(kind, r);
+    return 1;
+}
+
+int16_t UNINST_add_hkcr_key(const char* key) {
+    return add_key(UNINST_HKCR_KEY, key);
+}
+
+int16_t UNINST_add_hklm_key(const char* key) {
+    return add_key(UNINST_HKLM_KEY, key);
+}
