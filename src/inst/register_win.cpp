@@ -1,0 +1,169 @@
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/co.h"
+#include "common/st.h"
+#include "inst/inst.h"
+#include "inst/reg.h"
+#include "inst/urec.h"
+#include "swin/wco.h"
+#include "win/we.h"
+
+static const char SRC[] = "inst";
+
+enum { PATH_BUF = IFL_PATH_MAX + 64, EXT_MAX = 4 };
+
+static const char APP_PATH_KEY[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VXL5.EXE";
+static const char UNINSTALL_KEY[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan";
+static const char FLUSH_FAILED[] = "Chyba při ukládání registru\n(RegFlushKey)";
+
+static bool ready() {
+    if (INST_state.params) return true;
+    WE_internal_error(SRC, __LINE__);
+    return false;
+}
+
+int16_t INST_register_app_path() {
+    if (!ready()) return 0;
+    WE_message("Aktualizace registru (registrace aplikace) ...");
+    char text[PATH_BUF];
+    snprintf(text, sizeof text, "%sVXL5.EXE", CO_system.program_dir);
+    if (!REG_set_default(REG_HKLM, APP_PATH_KEY, text)) WE_error("Chyba při do ukládání registru");
+    snprintf(text, sizeof text, "%s", CO_system.program_dir);
+    size_t n = strlen(text);
+    if (n && text[n - 1] == '\\') text[n - 1] = 0;
+    if (!REG_set_value(REG_HKLM, APP_PATH_KEY, "Path", text)) WE_error("Chyba při do ukládání registru");
+    if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
+    UNINST_add_hklm_key(APP_PATH_KEY);
+    return 1;
+}
+
+int16_t INST_register_uninstall() {
+    if (!ready()) return 0;
+    WE_message("Aktualizace registru (odinstalace) ...");
+    char text[PATH_BUF];
+    snprintf(text, sizeof text, "Korvan V%d.%03d-%03d", CO_system.version_major, CO_system.version_minor,
+             CO_system.version_build);
+    if (!REG_set_value(REG_HKLM, UNINSTALL_KEY, "DisplayName", text)) WE_error("Chyba při ukládání do registru");
+    // A command line: the program is quoted, since the installation's path may hold blanks.
+    snprintf(text, sizeof text, "\"%sKREMOVE.EXE\"", CO_system.program_dir);
+    if (!REG_set_value(REG_HKLM, UNINSTALL_KEY, "UninstallString", text)) WE_error("Chyba při ukládání registru");
+    if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
+    UNINST_add_hklm_key(UNINSTALL_KEY);
+    return 1;
+}
+
+struct FILE_TYPE {
+    const char* name;    // file-type key
+    const char* section; // where a taken-over configuration keeps the extension
+    const char* key;
+    const char* fallback;
+    const char* description;
+    const char* icon;
+};
+
+static const FILE_TYPE FILE_TYPES[3] = {
+    {"d32_file", "CO_common", "default_design_extension", "D32", "Soubor návrhu Korvan", "10"},
+    {"s32_file", "CO_schematic", "schema_default_library_extension", "S32", "Knihovna značek Korvan", "11"},
+    {"l32_file", "CO_layout", "layout_default_library_extension", "L32", "Knihovna patic Korvan", "12"},
+};
+
+// The extension key ".ext" in lower case. A taken-over configuration names the extension;
+// an empty one, or one with a character that would make another kind of key (a separator,
+// a dot, a control character), falls back to the default.
+static void extension_key(const FILE_TYPE& t, char* key) {
+    char ext[EXT_MAX + 1] = "";
+    if (INST_state.config_taken_over && WCO_store) {
+        if (!WCO_get_text_in(WCO_store, t.section, t.key, ext, EXT_MAX)) ext[0] = 0;
+        ST_trim(ext);
+        for (const char* c = ext; *c; c++)
+            if ((unsigned char)*c < 0x20 || *c == '\\' || *c == '.') {
+                ext[0] = 0;
+                break;
+            }
+    }
+    snprintf(key, EXT_MAX + 2, ".%s", ext[0] ? ext : t.fallback);
+    ST_lower(key);
+}
+
+int16_t INST_register_file_types() {
+    if (!ready()) return 0;
+    WE_message("Aktualizace registru (ikony souborů) ...");
+
+    for (const FILE_TYPE& t : FILE_TYPES) {
+        char key[EXT_MAX + 2];
+        extension_key(t, key);
+        if (!REG_set_default(REG_HKCR, key, t.name))
+            WE_error_f("Do systémového registru nelze doplnit příponu %s", key);
+        UNINST_add_hkcr_key(key);
+    }
+
+    static const char* const TYPE_FAILED[3] = {"Do systémového registru nelze doplnit příponu D32",
+                                               "Do systémového registru nelze doplnit příponu S32",
+                                               "Do systémového registru nelze doplnit příponu L32"};
+    static const char* const DETAIL_FAILED[3] = {"Do systémového registru nelze doplnit popis přípony D32",
+                                                 "Do systémového registru nelze doplnit popis přípony S32",
+                                                 "Do systémového registru nelze doplnit popis přípony L32"};
+    for (int i = 0; i < 3; i++)
+        if (!REG_set_default(REG_HKCR, FILE_TYPES[i].name, FILE_TYPES[i].description)) WE_error(TYPE_FAILED[i]);
+
+    // The subkeys below each type, parents first.
+    static const char* const SUBKEYS[4] = {"DefaultIcon", "Shell", "Shell\\Open", "Shell\\Open\\command"};
+    char key[64], text[PATH_BUF];
+    for (int s = 0; s < 4; s++) {
+        for (int i = 0; i < 3; i++) {
+            const FILE_TYPE& t = FILE_TYPES[i];
+            snprintf(key, sizeof key, "%s\\%s", t.name, SUBKEYS[s]);
+            switch (s) {
+            case 0:
+                snprintf(text, sizeof text, "%sVXL5.EXE,-%s", CO_system.program_dir, t.icon);
+                break;
+            case 1:
+                text[0] = 0;
+                break;
+            case 2:
+                snprintf(text, sizeof text, "&Otevřít");
+                break;
+            // A command line: the program is quoted, since the installation's path may hold blanks.
+            default:
+                snprintf(text, sizeof text, "\"%sVXL5.EXE\" \"%%1\"", CO_system.program_dir);
+                break;
+            }
+            if (!REG_set_default(REG_HKCR, key, text)) WE_error(DETAIL_FAILED[i]);
+        }
+    }
+
+    if (!REG_flush(REG_HKCR)) WE_error(FLUSH_FAILED);
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST | SHCNF_FLUSH, nullptr, nullptr);
+
+    // Children before parents: a key goes only once it has no subkeys.
+    for (int s = 3; s >= 0; s--) {
+        for (const FILE_TYPE& t : FILE_TYPES) {
+            snprintf(key, sizeof key, "%s\\%s", t.name, SUBKEYS[s]);
+            UNINST_add_hkcr_key(key);
+        }
+    }
+    for (const FILE_TYPE& t : FILE_TYPES)
+        UNINST_add_hkcr_key(t.name);
+    return 1;
+}
+
+int16_t INST_register_config_path() {
+    if (!ready()) return 0;
+    WE_message("Aktualizace registru (cesta systémové konfigurace) ...");
+    if (!REG_set_default(REG_HKLM, "SOFTWARE\\VXL", "")) WE_error("Chyba při do ukládání registru");
+    if (!REG_set_default(REG_HKLM, "SOFTWARE\\VXL\\Korvan", "")) WE_error("Chyba při do ukládání registru");
+    char text[PATH_BUF];
+    snprintf(text, sizeof text, "%sEXE\\SYSTEM.WCO", INST_state.params->target);
+    if (!REG_set_value(REG_HKLM, "SOFTWARE\\VXL\\Korvan\\5", "system_wco_path", text))
+        WE_error("Chyba při do ukládání registru");
+    UNINST_add_hklm_key("SOFTWARE\\VXL\\Korvan\\5");
+    UNINST_add_hklm_key("SOFTWARE\\VXL\\Korvan");
+    UNINST_add_hklm_key("SOFTWARE\\VXL");
+    if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
+    return 1;
+}
