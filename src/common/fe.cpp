@@ -77,6 +77,22 @@ int16_t FE_set_dir(const char* path) {
     return *path && FE_sys_set_dir(path) ? 1 : 0;
 }
 
+int16_t FE_make_dir(const char* path) {
+    if (!path) {
+        WE_internal_error(SRC, __LINE__);
+        return 0;
+    }
+    return *path && FE_sys_make_dir(path) ? 1 : 0;
+}
+
+int16_t FE_same_file(const char* a, const char* b) {
+    if (!a || !b) {
+        WE_internal_error(SRC, __LINE__);
+        return 0;
+    }
+    return *a && *b && FE_sys_same_file(a, b) ? 1 : 0;
+}
+
 int16_t FE_change_dir(const char* path) {
     if (!path) {
         WE_internal_error(SRC, __LINE__);

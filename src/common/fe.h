@@ -11,6 +11,10 @@ int16_t FE_delete(const char* path);
 int16_t FE_get_dir(char* buffer);
 int16_t FE_set_dir(const char* path);
 int16_t FE_change_dir(const char* path);
+// Creates one directory; 0 when it cannot be made (also when it exists).
+int16_t FE_make_dir(const char* path);
+// 1 when both names lead to one existing file (a copy onto itself would empty it).
+int16_t FE_same_file(const char* a, const char* b);
 
 #ifdef _WIN32
 // Drives exist only on Windows; drive numbers count from 0 = A.
@@ -26,6 +30,8 @@ bool FE_sys_rename(const char* old_path, const char* new_path);
 bool FE_sys_delete(const char* path);
 bool FE_sys_get_dir(std::string& dir);
 bool FE_sys_set_dir(const char* path);
+bool FE_sys_make_dir(const char* path);
+bool FE_sys_same_file(const char* a, const char* b);
 #ifdef _WIN32
 bool FE_sys_select_drive(int drive);
 int FE_sys_current_drive();

@@ -58,3 +58,13 @@ bool FE_sys_get_dir(std::string& dir) {
 bool FE_sys_set_dir(const char* path) {
     return chdir(native(path).c_str()) == 0;
 }
+
+bool FE_sys_make_dir(const char* path) {
+    return mkdir(native(path).c_str(), 0777) == 0;
+}
+
+bool FE_sys_same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(native(a).c_str(), &sa) != 0 || stat(native(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -40,6 +40,27 @@ bool FE_sys_set_dir(const char* path) {
     return _wchdir(WIDE_w(path).c_str()) == 0;
 }
 
+bool FE_sys_make_dir(const char* path) {
+    return _wmkdir(WIDE_w(path).c_str()) == 0;
+}
+
+// The volume and file index identify a file whatever its name's spelling.
+static bool file_identity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileW(WIDE_w(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
+bool FE_sys_same_file(const char* a, const char* b) {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    if (!file_identity(a, ia) || !file_identity(b, ib)) return false;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 bool FE_sys_select_drive(int drive) {
     wchar_t root[3] = {(wchar_t)(L'A' + drive), L':', 0};
     return SetCurrentDirectoryW(root) != 0;

@@ -59,6 +59,17 @@ int16_t INST_register_config_path();
 int16_t INST_check_help();
 int16_t INST_make_function_list();
 
+// Room for any path of an installation: target + subdirectory + name and a margin.
+enum { INST_PATH_SIZE = IFL_PATH_MAX + 80 };
+// Joins path parts as they are (paths of an installation are plain concatenations).
+void INST_join(char* out, const char* a, const char* b, const char* c = "", const char* d = "");
+// target + (dir + "\" unless dir is ".") + name of the current entry.
+void INST_entry_path(char* out, const char* name);
+// The drive "X:" of the target, upper-cased; 0 with the message when the target has none.
+int16_t INST_target_drive(char drive[3]);
+// The free-space rule over the list for a drive with these free clusters and cluster size.
+int16_t INST_space_check(uint64_t free_clusters, uint32_t cluster_size);
+
 // Starts a program (the path is also argument 0) with the given arguments in a working
 // directory (null: the current one), waits for its end and gives its exit code;
 // -1 when it cannot be started.

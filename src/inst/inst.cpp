@@ -1,0 +1,230 @@
+// The installation run and its stages that need nothing of Windows.
+#include <cstdio>
+#include <cstring>
+
+#include "common/fe.h"
+#include "common/file.h"
+#include "common/st.h"
+#include "inst/inst.h"
+#include "inst/urec.h"
+#include "pack/copy.h"
+#include "win/we.h"
+
+static const char SRC[] = "inst";
+
+static const char MSG_NO_FILE[] = "Chybná cesta/soubor nenalezen: %s";
+static const char MSG_COPY[] = "Kopíruje se %s -> %s ...";
+static const char MSG_COPY_FAILED[] = "Chyba při kopírování souboru %s";
+static const char MSG_MAKE_DIR[] = "Nelze vytvořit adresář %s na disku %s";
+static const char MSG_CHANGE_DIR[] = "Nelze změnit adresář na disku %s";
+
+void INST_join(char* out, const char* a, const char* b, const char* c, const char* d) {
+    snprintf(out, INST_PATH_SIZE, "%s%s%s%s", a ? a : "", b ? b : "", c ? c : "", d ? d : "");
+}
+
+void INST_entry_path(char* out, const char* name) {
+    const INST_PARAMS* p = INST_state.params;
+    if (strcmp(p->dir, ".") == 0)
+        INST_join(out, p->target, name);
+    else
+        INST_join(out, p->target, p->dir, "\\", name);
+}
+
+int16_t INST_target_drive(char drive[3]) {
+    const char* target = INST_state.params->target;
+    if (target[0] == 0 || target[1] != ':') {
+        WE_error_f("Chybná cílová cesta %s", target);
+        return 0;
+    }
+    char letter = target[0];
+    if (letter >= 'a' && letter <= 'z') letter = (char)(letter - 'a' + 'A');
+    drive[0] = letter;
+    drive[1] = ':';
+    drive[2] = 0;
+    return 1;
+}
+
+// Opens the working copy of the list. A damaged list has been reported by the reader.
+static int16_t open_list() {
+    if (IFL_open(INST_state.params)) return 1;
+    if (!IFL_list_unusable(INST_state.params)) WE_error_f(MSG_NO_FILE, "DISKLIST.LST");
+    return 0;
+}
+
+// After the last entry: a list that ended on a damaged entry stops the run.
+static int16_t list_ended() {
+    return IFL_list_unusable(INST_state.params) ? 0 : 1;
+}
+
+int16_t INST_clear_info() {
+    if (INST_state.screen)
+        for (int16_t id = INST_INFO_FIRST; id <= INST_INFO_LAST; id++)
+            INST_state.screen->set_info_line(id, "");
+    return 1;
+}
+
+int16_t INST_check_source() {
+    WE_message("Kontrola zdrojové cesty ...");
+    char path[INST_PATH_SIZE];
+    INST_join(path, INST_state.params->source, "DISKLIST.LST");
+    if (FE_exists(path)) return 1;
+    WE_error_f(MSG_NO_FILE, path);
+    return 0;
+}
+
+// Copies one file of the source path into the target directory and records it.
+static int16_t copy_to_target(const char* name) {
+    char from[INST_PATH_SIZE], to[INST_PATH_SIZE];
+    INST_join(from, INST_state.params->source, name);
+    INST_join(to, INST_state.params->target, name);
+    WE_message_f(MSG_COPY, from, to);
+    if (!COPY_file(from, to)) {
+        WE_error_f(MSG_COPY_FAILED, from);
+        return 0;
+    }
+    UNINST_add_file(to);
+    return 1;
+}
+
+int16_t INST_copy_readme_and_list() {
+    if (INST_abort_requested()) return 0;
+    char path[INST_PATH_SIZE];
+    INST_join(path, INST_state.params->source, "README.TXT");
+    if (FE_exists(path) && !copy_to_target("README.TXT")) return 0;
+    if (INST_abort_requested()) return 0;
+    INST_join(path, INST_state.params->source, "DISKLIST.LST");
+    if (!FE_exists(path)) {
+        WE_error_f(MSG_NO_FILE, path);
+        return 0;
+    }
+    if (!copy_to_target("DISKLIST.LST")) return 0;
+    return INST_abort_requested() ? 0 : 1;
+}
+
+// Records target + name as a directory and makes sure it exists below the current one.
+static int16_t ensure_dir(const char* name, const char* drive) {
+    char path[INST_PATH_SIZE];
+    INST_join(path, INST_state.params->target, name);
+    UNINST_add_dir(path);
+    if (!FE_set_dir(name)) {
+        if (!FE_make_dir(name)) {
+            WE_error_f(MSG_MAKE_DIR, name, drive);
+            return 0;
+        }
+    } else if (!FE_set_dir("..")) {
+        WE_error_f(MSG_CHANGE_DIR, drive);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t INST_make_directories() {
+    WE_message("Vytváření adresářů ...");
+    char drive[3];
+    if (!INST_target_drive(drive)) return 0;
+    if (!open_list()) return 0;
+    INST_PARAMS* p = INST_state.params;
+    while (IFL_next(p))
+        if (strcmp(p->dir, ".") != 0 && !ensure_dir(p->dir, drive)) return 0;
+    if (!list_ended()) return 0;
+    return ensure_dir("Navrhy", drive);
+}
+
+int16_t INST_delete_existing() {
+    if (!open_list()) return 0;
+    INST_PARAMS* p = INST_state.params;
+    bool asked = false;
+    while (IFL_next(p)) {
+        char path[INST_PATH_SIZE];
+        INST_entry_path(path, p->name);
+        if (!FE_exists(path)) continue;
+        if (!asked) {
+            if (!WE_yes_no("Existující soubory budou přepsány, pokračovat")) return 0;
+            asked = true;
+        }
+        WE_message_f("Maže se : %s", path);
+        FE_delete(path);
+        if (INST_abort_requested()) return 0;
+    }
+    if (!list_ended()) return 0;
+    WE_message("");
+    return 1;
+}
+
+int16_t INST_space_check(uint64_t free_clusters, uint32_t cluster_size) {
+    if (!open_list()) return 0;
+    // Whole 64 bits: sums of large files would wrap in 32 and pass a disk that is too small.
+    uint64_t cluster = cluster_size ? cluster_size : 1;
+    uint64_t clusters = 0, bytes = 0;
+    INST_PARAMS* p = INST_state.params;
+    while (IFL_next(p)) {
+        uint64_t n = p->size / cluster + 1;
+        clusters += n;
+        bytes += cluster * n;
+    }
+    if (!list_ended()) return 0;
+    clusters += 1000000 / cluster;
+    bytes += 1000000;
+    if (clusters <= free_clusters) return 1;
+    char number[24];
+    snprintf(number, sizeof number, "%llu", (unsigned long long)bytes);
+    WE_error_f("Málo místa na disku, je třeba %s B", number);
+    return 0;
+}
+
+int16_t INST_run(INST_PARAMS* params) {
+    if (!params) {
+        WE_internal_error(SRC, 94);
+        return 0;
+    }
+    if (!INST_state.screen) {
+        WE_internal_error(SRC, 95);
+        return 0;
+    }
+    INST_state.abort_request = 0;
+    INST_state.params = params;
+
+    if (!INST_check_source()) return 0;
+    if (!INST_remove_previous()) return 0;
+    if (!INST_check_target()) return 0;
+    INST_open_uninstall_record();
+    if (!INST_copy_readme_and_list()) return 0;
+    if (!INST_make_directories()) return 0;
+    UNINST_add_dir(params->target);
+    if (!INST_delete_existing()) return 0;
+    if (!INST_check_space()) return 0;
+
+    FILE_OBJ* list = nullptr;
+    if (!FILE_new(list, "INST.LST") || !FILE_open(list, FILE_TEXT_WRITE)) {
+        WE_error_f("Nelze otevřít soubor %s", "INST.LST");
+        if (list) FILE_delete(list);
+    }
+    INST_state.list_file = list;
+    int16_t transferred = INST_transfer();
+    if (INST_state.list_file) {
+        FILE_close(INST_state.list_file, 0);
+        FILE_delete(INST_state.list_file);
+        INST_state.list_file = nullptr;
+    }
+    UNINST_add_file(params->target, "INST.LST");
+    INST_clear_info();
+    if (!transferred) return 0;
+
+    if (!INST_write_configuration()) return 0;
+    IFL_close(params);
+    char path[INST_PATH_SIZE];
+    INST_join(path, params->target, "DISKLIST.LST");
+    FE_delete(path);
+
+    INST_start_menu();
+    INST_desktop_icon();
+    INST_quick_launch_icon();
+    INST_register_app_path();
+    INST_register_uninstall();
+    INST_register_file_types();
+    INST_register_config_path();
+    INST_check_help();
+    INST_make_function_list();
+    WE_message("");
+    return 1;
+}

@@ -1,0 +1,143 @@
+// Stages of the installation run that work with drives, processes and the window.
+#include <windows.h>
+
+#include <cstring>
+
+#include "common/fe.h"
+#include "common/st.h"
+#include "common/wide.h"
+#include "inst/inst.h"
+#include "inst/reg.h"
+#include "inst/urec.h"
+#include "swin/wco.h"
+#include "swin/wgd.h"
+#include "win/we.h"
+
+static const char MSG_CHANGE_DIR[] = "Nelze změnit adresář na disku %s";
+
+int16_t INST_abort_requested() {
+    WGD_pump_messages();
+    if (!INST_state.abort_request) return 0;
+    if (WE_yes_no("Přerušit instalaci ?")) return 1;
+    INST_state.abort_request = 0;
+    return 0;
+}
+
+// Makes the target's drive the current one; the message names the letter alone.
+static int16_t select_target_drive(char drive[3]) {
+    if (!INST_target_drive(drive)) return 0;
+    int16_t number = (int16_t)(drive[0] - 'A');
+    if (!FE_drive_exists(number) || !FE_select_drive(number)) {
+        char letter[2] = {drive[0], 0};
+        WE_error_f("Nelze najít disk %s:", letter);
+        return 0;
+    }
+    return 1;
+}
+
+// The previous installation's SYSTEM.WCO: where the registry says, else in its EXE directory.
+static bool previous_configuration(char* path) {
+    char named[IFL_PATH_MAX + 1] = "";
+    if (REG_get_value(REG_HKLM, "Software\\VXL\\Korvan\\5", "system_wco_path", named, IFL_PATH_MAX) && named[0] &&
+        FE_exists(named)) {
+        ST_copy(path, named, IFL_PATH_MAX);
+        return true;
+    }
+    INST_join(path, INST_state.params->target, "EXE", "\\", "SYSTEM.WCO");
+    return FE_exists(path) != 0;
+}
+
+int16_t INST_remove_previous() {
+    WE_message("Odstranění předchozí instalace ...");
+    char drive[3];
+    if (!select_target_drive(drive)) return 0;
+    const char* target = INST_state.params->target;
+    char record[INST_PATH_SIZE], remover[INST_PATH_SIZE];
+    INST_join(record, target, "UNINST.LST");
+    INST_join(remover, target, "EXE\\KREMOVE.EXE");
+    if (!FE_exists(record) || !FE_exists(remover)) return 1;
+    if (!WE_yes_no("Na cílové cestě byla nalezena předchozí instalace Korvan.\nPřed novou instalací je třeba minulou "
+                   "odstranit. Pokračovat?"))
+        return 0;
+    char config[INST_PATH_SIZE];
+    if (previous_configuration(config) &&
+        WE_yes_no("Pro novou instalaci může být převzata systémová konfigurace\nz předchozí instalace Korvan. Má se "
+                  "převzít systémová\nkonfigurace z předchozí instalace?")) {
+        WCO_load(WCO_store, config);
+        INST_state.config_taken_over = 1;
+    }
+    // A process's current directory cannot be removed: leave the old tree to the uninstaller.
+    FE_set_dir("\\");
+    if (INST_run_program(remover, "-r", nullptr) != 0) {
+        WE_error("Chyba při spuštění odinstalačního programu Korvan");
+        return 0;
+    }
+    WE_message("Dokončení odstranění předchozí instalace ...");
+    if (INST_state.screen) INST_state.screen->activate_main_window();
+    WGD_pump_messages();
+    // The uninstaller's clean-up batch still removes the old directories.
+    Sleep(2000);
+    return 1;
+}
+
+int16_t INST_check_target() {
+    WE_message("Kontrola cílové cesty ...");
+    char drive[3];
+    if (!select_target_drive(drive)) return 0;
+    if (!FE_set_dir("\\")) {
+        WE_error_f(MSG_CHANGE_DIR, drive);
+        return 0;
+    }
+    const char* target = INST_state.params->target;
+    char rest[IFL_PATH_MAX + 1];
+    ST_copy(rest, target + 2 + (target[2] == '\\' ? 1 : 0), IFL_PATH_MAX);
+    ST_trim(rest);
+    char built[INST_PATH_SIZE];
+    INST_join(built, drive, "\\");
+    char* part = rest;
+    while (part) {
+        char* next = strchr(part, '\\');
+        if (next) *next++ = 0;
+        char component[IFL_PATH_MAX + 1];
+        ST_copy(component, part, IFL_PATH_MAX);
+        part = next;
+        if (!ST_trim(component)) continue;
+        if (FE_set_dir(component)) {
+            ST_append(built, component, INST_PATH_SIZE - 1);
+            ST_append(built, "\\", INST_PATH_SIZE - 1);
+            continue;
+        }
+        if (!FE_make_dir(component)) {
+            WE_error_f("Nelze vytvořit adresář %s na disku %s", component, drive);
+            return 0;
+        }
+        ST_append(built, component, INST_PATH_SIZE - 1);
+        UNINST_add_dir(built);
+        ST_append(built, "\\", INST_PATH_SIZE - 1);
+        if (!FE_set_dir(component)) {
+            WE_error_f(MSG_CHANGE_DIR, drive);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int16_t INST_check_space() {
+    WE_message("Kontrola místa na disku ...");
+    char drive[3];
+    if (!INST_target_drive(drive)) return 0;
+    wchar_t root[4] = {(wchar_t)drive[0], L':', L'\\', 0};
+    DWORD sectors = 0, bytes = 0, free_clusters = 0, total = 0;
+    if (!GetDiskFreeSpaceW(root, &sectors, &bytes, &free_clusters, &total)) {
+        // Nothing to measure against (some network drives): the copies report a full disk.
+        return 1;
+    }
+    uint64_t cluster = (uint64_t)sectors * bytes;
+    if (cluster == 0 || cluster > 0xffffffffu) cluster = 0xffffffffu;
+    // The 32-bit cluster count of a disk larger than 2^32 clusters is cut (Wine gives its
+    // low half); the 64-bit byte count of the space this user may fill is the true figure.
+    uint64_t available = free_clusters;
+    ULARGE_INTEGER caller_free, all, all_free;
+    if (GetDiskFreeSpaceExW(root, &caller_free, &all, &all_free)) available = caller_free.QuadPart / cluster;
+    return INST_space_check(available, (uint32_t)cluster);
+}

@@ -1,0 +1,75 @@
+#include "pack/copy.h"
+
+#include <cstdio>
+
+#include "common/fe.h"
+#include "common/file.h"
+#include "common/mm.h"
+#include "win/we.h"
+
+static const char SRC[] = "..\\pack\\copy";
+
+int32_t COPY_alloc_limit = 0x7fff;
+
+// The largest block of 32767, 16383, ... 15 bytes that can be had, so that a copy still
+// works when memory is short.
+static char* take_buffer(int32_t& size) {
+    for (size = 0x7fff; size >= 10; size /= 2) {
+        if (size > COPY_alloc_limit) continue;
+        char* buffer = (char*)MM_alloc(size, SRC, 32);
+        if (buffer) return buffer;
+    }
+    return nullptr;
+}
+
+int16_t COPY_file(const char* source, const char* destination) {
+    if (!source || !destination) {
+        WE_internal_error(SRC, __LINE__);
+        return 0;
+    }
+    int32_t size = 0;
+    char* buffer = take_buffer(size);
+    if (!buffer) {
+        WE_no_memory();
+        return 0;
+    }
+    FILE* in = FILE_sys_open(source, "rb");
+    if (!in) {
+        WE_error_f("Nelze otevřít soubor %s", source);
+        MM_free(buffer, SRC, __LINE__);
+        return 0;
+    }
+    // Opening the destination for writing would empty the source itself.
+    FILE* out = FE_same_file(source, destination) ? nullptr : FILE_sys_open(destination, "wb");
+    if (!out) {
+        WE_error_f("Nelze otevřít soubor %s", destination);
+        fclose(in);
+        MM_free(buffer, SRC, __LINE__);
+        return 0;
+    }
+    int16_t result = 1;
+    for (;;) {
+        size_t got = fread(buffer, 1, (size_t)size, in);
+        if (fwrite(buffer, 1, got, out) != got) {
+            WE_error("Chyba při kopírování (zapsaná délka != přečtené délce)");
+            result = 0;
+            break;
+        }
+        if (got < (size_t)size) {
+            // A short read is the end of the file or a read fault; only the end is a copy.
+            if (ferror(in)) {
+                WE_error_f("Ze souboru %s nelze číst", source);
+                result = 0;
+            }
+            break;
+        }
+    }
+    // Buffered bytes reach the disk only when the stream closes.
+    if (fclose(out) != 0 && result) {
+        WE_error("Chyba při kopírování (zapsaná délka != přečtené délce)");
+        result = 0;
+    }
+    fclose(in);
+    MM_free(buffer, SRC, __LINE__);
+    return result;
+}

@@ -1,0 +1,575 @@
+// The installation procedure's stages under Wine: drives, directories, the list walks,
+// the free-space rule, the transfer with its diskette questions, the previous
+// installation's removal and the abort checkpoint, on hand-made distributions.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/file.h"
+#include "common/st.h"
+#include "common/wide.h"
+#include "inst/inst.h"
+#include "inst/urec.h"
+#include "support/script.h"
+#include "swin/wco.h"
+#include "wine/engine_support.h"
+#include "zip/zip_util.h"
+
+namespace {
+
+// The test's source and target (with a blank and Czech letters) below its own directory.
+struct PLACES {
+    TEMP_DIR temp;
+    std::string root = temp_path();
+    std::string source = root + "\\Zdroj\\";
+    std::string target = root + "\\Cíl instalace\\";
+    PLACES() { make_dirs(source); }
+};
+
+RECORD file(const std::string& path) {
+    return {UNINST_FILE, path};
+}
+RECORD dir(const std::string& path) {
+    return {UNINST_DIR, path};
+}
+
+std::vector<std::string> error_texts() {
+    return SCRIPT().texts(WE_BOX_ERROR);
+}
+
+std::vector<std::string> messages() {
+    return SCRIPT().texts(REPORT_MESSAGE);
+}
+
+bool has(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t == text) return true;
+    return false;
+}
+
+} // namespace
+
+// The checks before anything is made: a missing list, a target without a drive, a drive
+// that is not there. Nothing appears at the target.
+TEST(Engine, SourceAndTargetChecksStopBeforeAnything) {
+    struct CASE {
+        bool list;
+        const char* target; // null: the test's target
+        const char* error;  // null: the missing list's message
+    } cases[] = {
+        {false, nullptr, nullptr},
+        {true, "VXL5\\", "Chybná cílová cesta VXL5\\"},
+        {true, "Q:\\VXL5\\", "Nelze najít disk Q:"},
+    };
+    for (const CASE& c : cases) {
+        PLACES at;
+        if (c.list) write_list(at.source, {});
+        ENGINE engine(at.source, c.target ? c.target : at.target);
+        EXPECT_EQ(0, engine.run());
+        std::string expected = c.error ? c.error : "Chybná cesta/soubor nenalezen: " + at.source + "DISKLIST.LST";
+        EXPECT_EQ(std::vector<std::string>{expected}, error_texts());
+        std::vector<std::string> untouched = {"Zdroj\\"};
+        if (c.list) untouched.push_back("Zdroj\\DISKLIST.LST");
+        EXPECT_EQ(untouched, tree(at.root));
+        SCRIPT().clear();
+    }
+}
+
+// The walk skips an empty part, trims blanks, upper-cases the drive and records exactly
+// the directories it made; the target is the current directory afterwards.
+TEST(Engine, TargetWalkRecordsWhatItCreates) {
+    PLACES at;
+    make_dirs(at.root + "\\Stávající");
+    std::string lower = "c" + at.root.substr(1);
+    ENGINE engine(at.source, lower + "\\Stávající\\\\ Nový adresář \\Další\\");
+    ASSERT_TRUE(SetCurrentDirectoryW(W(at.root).c_str()));
+    INST_state.params = engine.params;
+    INST_open_uninstall_record();
+    EXPECT_EQ(1, INST_check_target());
+    std::string made = at.root + "\\Stávající\\Nový adresář";
+    EXPECT_EQ(made + "\\Další", current_dir());
+    engine.after_run();
+    EXPECT_EQ(std::vector<RECORD>({dir(made), dir(made + "\\Další")}), read_records(at.root + "\\UNINST.LST"))
+        << show(read_records(at.root + "\\UNINST.LST"));
+    EXPECT_EQ(0u, error_texts().size());
+
+    // A file in the way of a directory.
+    put(at.root + "\\Soubor", "x");
+    ST_copy(engine.params->target, (at.root + "\\Soubor\\X\\").c_str(), IFL_PATH_MAX);
+    EXPECT_EQ(0, INST_check_target());
+    EXPECT_EQ(std::vector<std::string>{"Nelze vytvořit adresář Soubor na disku C:"}, error_texts());
+}
+
+// Each entry's subdirectory is recorded once per entry, "." never; Navrhy comes last;
+// an existing directory is kept, a file in the place of one stops the stage.
+TEST(Engine, MakeDirectories) {
+    PLACES at;
+    write_list(at.source, {{"A.TXT", "A.TXT", ".", 1, 0, "a"},
+                           {"B.LIB", "B.LIB", "LIB", 1, 0, "b"},
+                           {"C.LIB", "C.LIB", "LIB", 1, 0, "c"},
+                           {"D.EXE", "D.EXE", "EXE", 1, 0, "d"}});
+    ENGINE engine(at.source, at.target);
+    engine.enter_target();
+    make_dirs(at.target + "EXE");
+    put(at.target + "EXE\\STARÝ.TXT", "kept");
+    EXPECT_EQ(1, INST_make_directories());
+    EXPECT_EQ(at.target.substr(0, at.target.size() - 1), current_dir());
+    engine.after_run();
+    const std::string& t = at.target;
+    EXPECT_EQ(std::vector<RECORD>({dir(t + "LIB"), dir(t + "LIB"), dir(t + "EXE"), dir(t + "Navrhy")}),
+              read_records(t + "UNINST.LST"));
+    for (const char* d : {"LIB", "EXE", "Navrhy"})
+        EXPECT_TRUE(exists(t + d)) << d;
+    EXPECT_EQ("kept", slurp(t + "EXE\\STARÝ.TXT"));
+
+    remove_tree(t + "LIB");
+    put(t + "LIB", "file");
+    engine.enter_target();
+    EXPECT_EQ(0, INST_make_directories());
+    EXPECT_EQ(std::vector<std::string>{"Nelze vytvořit adresář LIB na disku C:"}, error_texts());
+}
+
+// One question before the first existing file; No keeps everything. An abort requested
+// meanwhile is asked at the checkpoint after each file: No goes on, Yes stops there.
+TEST(Engine, DeleteExistingAsksOnceAndHonoursAbort) {
+    struct CASE {
+        bool overwrite;
+        bool abort;
+        bool confirm_abort;
+        int16_t result;
+        bool a_gone, c_gone;
+    } cases[] = {
+        {false, false, false, 0, false, false},
+        {true, false, false, 1, true, true},
+        {true, true, false, 1, true, true},
+        {true, true, true, 0, true, false},
+    };
+    for (const CASE& c : cases) {
+        PLACES at;
+        write_list(at.source, {{"A.TXT", "A.TXT", ".", 1, 0, "a"},
+                               {"B.DAT", "B.DAT", "LIB", 1, 0, "b"},
+                               {"C.DAT", "C.DAT", "LIB", 1, 0, "c"}});
+        ENGINE engine(at.source, at.target);
+        engine.enter_target();
+        make_dirs(at.target + "LIB");
+        put(at.target + "A.TXT", "old");
+        put(at.target + "LIB\\C.DAT", "old");
+        SCRIPT().answer("Existující soubory budou přepsány, pokračovat", c.overwrite ? WE_RES_OK : WE_RES_NO);
+        if (c.abort) {
+            INST_request_abort();
+            SCRIPT().answer("Přerušit instalaci ?", c.confirm_abort ? WE_RES_OK : WE_RES_NO);
+        }
+        EXPECT_EQ(c.result, INST_delete_existing());
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(c.a_gone, !exists(at.target + "A.TXT"));
+        EXPECT_EQ(c.c_gone, !exists(at.target + "LIB\\C.DAT"));
+        EXPECT_EQ(c.a_gone, has(messages(), "Maže se : " + at.target + "A.TXT"));
+        EXPECT_EQ(c.c_gone, has(messages(), "Maže se : " + at.target + "LIB\\C.DAT"));
+        EXPECT_EQ(c.abort && c.confirm_abort ? 1 : 0, INST_state.abort_request);
+        EXPECT_EQ(0u, error_texts().size());
+        SCRIPT().clear();
+    }
+}
+
+// Every file takes one cluster more than its size fills, plus the reserve; exactly enough
+// passes, one cluster less fails with the bytes needed. Sums that 32 bits cannot hold are
+// still right.
+TEST(Engine, FreeSpaceRule) {
+    struct CASE {
+        std::vector<uint32_t> sizes;
+        uint32_t cluster;
+        uint64_t clusters_needed;
+        const char* bytes_needed;
+    } cases[] = {
+        {{}, 4096, 244, "1000000"},
+        {{0, 4096, 4097}, 4096, 249, "1020480"},
+        {{100, 511}, 512, 1955, "1001024"},
+        {{0xffffffffu, 0xffffffffu, 0xffffffffu}, 512, 25167777, "12885901888"},
+    };
+    for (const CASE& c : cases) {
+        PLACES at;
+        std::vector<ENTRY> entries;
+        for (uint32_t size : c.sizes)
+            entries.push_back({"F" + std::to_string(entries.size()), "F", ".", size, 0, ""});
+        write_list(at.source, entries);
+        ENGINE engine(at.source, at.target);
+        engine.enter_target();
+        EXPECT_EQ(1, INST_space_check(c.clusters_needed, c.cluster));
+        EXPECT_EQ(0u, error_texts().size());
+        EXPECT_EQ(0, INST_space_check(c.clusters_needed - 1, c.cluster));
+        EXPECT_EQ(std::vector<std::string>{std::string("Málo místa na disku, je třeba ") + c.bytes_needed + " B"},
+                  error_texts());
+        SCRIPT().clear();
+    }
+    // The real drive of the test has room for a small list.
+    PLACES at;
+    write_list(at.source, {{"A", "A", ".", 1000, 0, ""}});
+    ENGINE engine(at.source, at.target);
+    engine.enter_target();
+    EXPECT_EQ(1, INST_check_space());
+    EXPECT_EQ(0u, error_texts().size());
+}
+
+// A plain distribution: files into their directories, a lower-case variant replaces an
+// earlier VXL5.EXE, one INST.LST line per file under its listed name, the records in
+// order, the info lines while it runs and empty at the end.
+TEST(Engine, PlainTransfer) {
+    PLACES at;
+    const std::string& s = at.source;
+    const std::string& t = at.target;
+    write_list(s, {{"VXL5.EXE", "VXL5.EXE", "EXE", 3, 0, "Starší hlavní program"},
+                   {"varib.exe", "VARIB.EXE", "EXE", 9, 0, "Hlavní program B"},
+                   {"ČTIMĚ.TXT", "ČTIMĚ.TXT", ".", 5, 0, "Poznámky"},
+                   {"ZNAČKY.S32", "ZNAČKY.S32", "SLIB", 6, 0, "Knihovna značek"}});
+    write_label(s, 0);
+    put(s + "VXL5.EXE", "old");
+    put(s + "VARIB.EXE", "program B");
+    put(s + "ČTIMĚ.TXT", "ahoj!");
+    put(s + "ZNAČKY.S32", "značky");
+    ENGINE engine(s, t);
+    engine.enter_target();
+    make_dirs(t + "EXE");
+    make_dirs(t + "SLIB");
+    std::vector<std::string> details;
+    engine.form.on_line = [&](int16_t id, const std::string& text) {
+        if (id != INST_INFO_FIRST && !text.empty()) details.push_back(text);
+    };
+    EXPECT_EQ(1, INST_transfer());
+    engine.after_run();
+
+    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "EXE\\", "EXE\\VXL5.EXE", "INST.LST", "SLIB\\",
+                                        "SLIB\\ZNAČKY.S32", "UNINST.LST", "ČTIMĚ.TXT"}),
+              tree(t));
+    EXPECT_EQ("program B", slurp(t + "EXE\\VXL5.EXE"));
+    EXPECT_EQ("ahoj!", slurp(t + "ČTIMĚ.TXT"));
+    EXPECT_EQ(
+        std::vector<std::string>({t + "EXE\\VXL5.EXE Starší hlavní program", t + "EXE\\varib.exe Hlavní program B",
+                                  t + "ČTIMĚ.TXT Poznámky", t + "SLIB\\ZNAČKY.S32 Knihovna značek"}),
+        read_lines(t + "INST.LST"));
+    EXPECT_EQ(std::vector<RECORD>({file(t + "EXE\\VXL5.EXE"), file(t + "EXE\\varib.exe"), file(t + "EXE\\VXL5.EXE"),
+                                   file(t + "ČTIMĚ.TXT"), file(t + "SLIB\\ZNAČKY.S32")}),
+              read_records(t + "UNINST.LST"))
+        << show(read_records(t + "UNINST.LST"));
+
+    std::vector<std::string> paths = {t + "EXE\\VXL5.EXE", t + "EXE\\varib.exe", t + "ČTIMĚ.TXT",
+                                      t + "SLIB\\ZNAČKY.S32"};
+    ASSERT_EQ(4u, engine.form.installing.size());
+    for (size_t i = 0; i < paths.size(); i++) {
+        std::string full = "Instaluje se  : " + paths[i];
+        std::string shown = full.size() <= 80 ? full : full.substr(0, 79) + "\xAF";
+        EXPECT_EQ(shown, engine.form.installing[i]);
+    }
+    EXPECT_EQ("Popis souboru : Starší hlavní program", details.at(0));
+    EXPECT_EQ("Číslo diskety : 1", details.at(1));
+    for (const std::string& line : engine.form.lines)
+        EXPECT_EQ("", line);
+    EXPECT_TRUE(has(messages(), "Kopíruje se " + s + "VARIB.EXE -> " + t + "EXE\\varib.exe ..."));
+    EXPECT_EQ(0u, SCRIPT().reports.size() - messages().size()) << "no questions or errors";
+}
+
+// A packed distribution: the packed copy and the unpacked file at the target level are
+// temporary and recorded; a file in a subdirectory ends there; a damaged packed file is
+// reported, stays in the target and gets no INST.LST line, and the transfer goes on.
+TEST(Engine, PackedTransfer) {
+    PLACES at;
+    const std::string& s = at.source;
+    const std::string& t = at.target;
+    write_list(s,
+               {{"ZNAČKY.S32", "ZNAČKY.S3_", "SLIB", 20000, 0, "Knihovna značek"},
+                {"VADNÝ.DAT", "VADNÝ.DA_", ".", 10, 0, "Poškozený"},
+                {"varia.exe", "VARIA.EX_", "EXE", 9, 0, "Hlavní program A"},
+                {"ČTIMĚ.TXT", "ČTIMĚ.TX_", ".", 5, 0, "Poznámky"}},
+               1);
+    write_label(s, 0);
+    std::string symbols(20000, 's');
+    for (size_t i = 0; i < symbols.size(); i += 7)
+        symbols[i] = (char)i;
+    put(at.root + "\\s", symbols);
+    put(at.root + "\\a", "program A");
+    put(at.root + "\\c", "ahoj!");
+    C_ZIP zip;
+    ASSERT_TRUE(zip.compress_file((at.root + "\\s").c_str(), (s + "ZNAČKY.S3_").c_str()));
+    ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (s + "VARIA.EX_").c_str()));
+    ASSERT_TRUE(zip.compress_file((at.root + "\\c").c_str(), (s + "ČTIMĚ.TX_").c_str()));
+    put(s + "VADNÝ.DA_", "this is no zlib stream");
+    ENGINE engine(s, t);
+    engine.enter_target();
+    make_dirs(t + "EXE");
+    make_dirs(t + "SLIB");
+    EXPECT_EQ(1, INST_transfer());
+    engine.after_run();
+
+    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "EXE\\", "EXE\\VXL5.EXE", "INST.LST", "SLIB\\",
+                                        "SLIB\\ZNAČKY.S32", "UNINST.LST", "VADNÝ.DA_", "ČTIMĚ.TXT"}),
+              tree(t));
+    EXPECT_TRUE(slurp(t + "SLIB\\ZNAČKY.S32") == symbols);
+    EXPECT_EQ("program A", slurp(t + "EXE\\VXL5.EXE"));
+    EXPECT_EQ("ahoj!", slurp(t + "ČTIMĚ.TXT"));
+    EXPECT_EQ(std::vector<std::string>{"Komprese/dekomprese dat - chyba ve vstupních datech"}, error_texts());
+    EXPECT_EQ(std::vector<std::string>({t + "SLIB\\ZNAČKY.S32 Knihovna značek", t + "EXE\\varia.exe Hlavní program A",
+                                        t + "ČTIMĚ.TXT Poznámky"}),
+              read_lines(t + "INST.LST"));
+    EXPECT_EQ(std::vector<RECORD>({file(t + "ZNAČKY.S3_"), file(t + "ZNAČKY.S32"), file(t + "SLIB\\ZNAČKY.S32"),
+                                   file(t + "VADNÝ.DA_"), file(t + "VARIA.EX_"), file(t + "varia.exe"),
+                                   file(t + "EXE\\varia.exe"), file(t + "EXE\\VXL5.EXE"), file(t + "ČTIMĚ.TX_"),
+                                   file(t + "ČTIMĚ.TXT")}),
+              read_records(t + "UNINST.LST"))
+        << show(read_records(t + "UNINST.LST"));
+    EXPECT_TRUE(has(messages(), "Rozbaluje se " + t + "ZNAČKY.S3_ ..."));
+}
+
+// The transfer's stops: no A.VXL at the start, a refused retry, a refused skip, a copy
+// that cannot be made. What was installed before stays recorded.
+TEST(Engine, TransferStops) {
+    struct CASE {
+        const char* name;
+        std::vector<std::pair<const char*, int16_t>> answers;
+        std::vector<std::string> errors; // "$S" stands for the source, "$T" for the target
+    } cases[] = {
+        {"no first label", {}, {"Nesprávná disketa"}},
+        {"retry refused", {{"Vlož DISK2", WE_RES_OK}, {"Zkusit znovu", WE_RES_NO}}, {"Nesprávná disketa"}},
+        {"skip refused", {{"Vlož DISK2", WE_RES_OK}, {"Soubor $SB.DAT nenalezen, vynechat", WE_RES_NO}}, {}},
+        {"copy fails", {}, {"Nelze otevřít soubor $TLIB\\A.DAT", "Chyba při kopírování souboru $SA.DAT"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLACES at;
+        auto fill = [&](std::string text) {
+            for (size_t p; (p = text.find("$S")) != std::string::npos;)
+                text.replace(p, 2, at.source);
+            for (size_t p; (p = text.find("$T")) != std::string::npos;)
+                text.replace(p, 2, at.target);
+            return text;
+        };
+        std::string name = c.name;
+        write_list(at.source, {{"A.DAT", "A.DAT", "LIB", 1, 0, "a"}, {"B.DAT", "B.DAT", "LIB", 1, 1, "b"}});
+        if (name != "no first label") write_label(at.source, 0);
+        if (name == "skip refused") write_label(at.source, 1);
+        put(at.source + "A.DAT", "a");
+        ENGINE engine(at.source, at.target);
+        engine.enter_target();
+        make_dirs(at.target + "LIB");
+        if (name == "copy fails") make_dirs(at.target + "LIB\\A.DAT");
+        std::vector<std::string> answers;
+        for (auto& a : c.answers) {
+            answers.push_back(fill(a.first));
+            SCRIPT().answer(answers.back().c_str(), a.second);
+        }
+        EXPECT_EQ(0, INST_transfer());
+        EXPECT_TRUE(SCRIPT().all_answered());
+        std::vector<std::string> errors;
+        for (const std::string& e : c.errors)
+            errors.push_back(fill(e));
+        EXPECT_EQ(errors, error_texts());
+        engine.after_run();
+        bool first_done = name == "retry refused" || name == "skip refused";
+        EXPECT_EQ(first_done ? std::vector<RECORD>{file(at.target + "LIB\\A.DAT")} : std::vector<RECORD>{},
+                  read_records(at.target + "UNINST.LST"));
+        EXPECT_EQ(first_done ? 1u : 0u, read_lines(at.target + "INST.LST").size());
+        SCRIPT().clear();
+    }
+}
+
+namespace {
+// A window whose message is the abort button's click, arriving while the engine works.
+LRESULT CALLBACK abort_window(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_APP) {
+        INST_request_abort();
+        return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+HWND make_abort_window() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = abort_window;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KTEST_ABORT";
+        registered = RegisterClassW(&wc) != 0;
+    }
+    return CreateWindowW(L"KTEST_ABORT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+} // namespace
+
+// The checkpoint pumps the thread's messages, so a click posted during the second file
+// reaches the abort request; Yes stops with the first file installed and recorded, No
+// clears the request and the transfer completes.
+TEST(Engine, AbortCheckpointPumpsMessages) {
+    for (bool confirm : {true, false}) {
+        PLACES at;
+        write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"},
+                               {"B.DAT", "B.DAT", ".", 1, 0, "b"},
+                               {"C.DAT", "C.DAT", ".", 1, 0, "c"}});
+        write_label(at.source, 0);
+        for (const char* n : {"A.DAT", "B.DAT", "C.DAT"})
+            put(at.source + n, n);
+        ENGINE engine(at.source, at.target);
+        engine.enter_target();
+        HWND window = make_abort_window();
+        ASSERT_NE(nullptr, window);
+        engine.form.on_line = [&](int16_t id, const std::string& text) {
+            if (text == "Popis souboru : b") PostMessageW(window, WM_APP, 0, 0);
+        };
+        SCRIPT().answer("Přerušit instalaci ?", confirm ? WE_RES_OK : WE_RES_NO);
+        EXPECT_EQ(confirm ? 0 : 1, INST_transfer());
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(confirm ? 1 : 0, INST_state.abort_request);
+        engine.after_run();
+        DestroyWindow(window);
+        const std::string& t = at.target;
+        std::vector<RECORD> all = {file(t + "A.DAT"), file(t + "B.DAT"), file(t + "C.DAT")};
+        if (confirm) all.resize(1);
+        EXPECT_EQ(all, read_records(t + "UNINST.LST"));
+        EXPECT_EQ(confirm ? 1u : 3u, read_lines(t + "INST.LST").size());
+        EXPECT_EQ(!confirm, exists(t + "B.DAT"));
+        SCRIPT().clear();
+    }
+}
+
+namespace {
+// A target that holds a previous installation: its record, its uninstaller (the stand-in,
+// which writes its arguments to KREMOVE.ARGS in the target) and optionally its configuration.
+void previous_installation(const std::string& target, bool remover, bool config) {
+    make_dirs(target + "EXE");
+    put(target + "UNINST.LST", std::string(UNINST_RECORD_SIZE, '\0'));
+    if (remover) put(target + "EXE\\KREMOVE.EXE", slurp(standins_dir() + "KREMOVE.EXE"));
+    if (config)
+        put(target + "EXE\\SYSTEM.WCO", "Konfiguracni soubor Korvan\r\n\r\nBEGIN[CO_common]\r\n   initial_directory = "
+                                        "D:\\Staré návrhy\r\nEND[CO_common]\r\n");
+}
+
+std::string initial_directory() {
+    char value[WCO_PATH_MAX + 1] = "";
+    WCO_get_text_in(WCO_store, "CO_common", "initial_directory", value, WCO_PATH_MAX);
+    return value;
+}
+
+const wchar_t SUITE_KEY[] = L"Software\\VXL\\Korvan\\5";
+} // namespace
+
+// Only a record and an uninstaller together are a previous installation; declining its
+// removal stops the run before anything changes.
+TEST(Engine, PreviousInstallationFoundOrDeclined) {
+    SUITE_KEYS_GONE keys;
+    for (bool remover : {false, true}) {
+        PLACES at;
+        previous_installation(at.target, remover, true);
+        ENGINE engine(at.source, at.target);
+        INST_state.params = engine.params;
+        if (remover) SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_NO);
+        EXPECT_EQ(remover ? 0 : 1, INST_remove_previous());
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_FALSE(exists(at.target + "KREMOVE.ARGS"));
+        EXPECT_EQ(0u, error_texts().size());
+        SCRIPT().clear();
+    }
+}
+
+// Taking over the configuration: the file the registry names, else the target's own; the
+// store gets its values on Yes. The old uninstaller runs with "-r" (its path has a blank),
+// the window comes back to the front and the stage waits for the clean-up batch.
+TEST(Engine, PreviousInstallationRemoved) {
+    SUITE_KEYS_GONE keys;
+    struct CASE {
+        const char* registry; // "$R": a file of the test's own; "" no value
+        bool target_config;
+        bool take_over; // the answer, when the question comes
+        const char* expected_directory;
+    } cases[] = {
+        {"$R", true, true, "E:\\Jiné"},
+        {"C:\\NENÍ\\SYSTEM.WCO", true, true, "D:\\Staré návrhy"},
+        {"", true, false, "."},
+        {"", false, false, "."},
+    };
+    for (const CASE& c : cases) {
+        PLACES at;
+        previous_installation(at.target, true, c.target_config);
+        std::string registry = c.registry;
+        if (registry == "$R") {
+            registry = at.root + "\\JINÝ.WCO";
+            put(registry, "BEGIN[CO_common]\r\ninitial_directory = E:\\Jiné\r\nEND[CO_common]\r\n");
+        }
+        if (!registry.empty())
+            reg_put_text(HKEY_LOCAL_MACHINE, SUITE_KEY, L"system_wco_path", W(registry));
+        else
+            SUITE_KEYS_GONE::remove();
+        ENGINE engine(at.source, at.target);
+        INST_state.params = engine.params;
+        SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK);
+        if (c.registry == std::string("$R") || c.target_config)
+            SCRIPT().answer("Pro novou instalaci může být převzata systémová konfigurace",
+                            c.take_over ? WE_RES_OK : WE_RES_NO);
+        DWORD start = GetTickCount();
+        EXPECT_EQ(1, INST_remove_previous());
+        EXPECT_GE(GetTickCount() - start, 2000u);
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(c.expected_directory, initial_directory());
+        EXPECT_EQ(c.take_over ? 1 : 0, INST_state.config_taken_over);
+        EXPECT_EQ(std::vector<std::string>({WIDE_to_utf8((at.target + "EXE\\KREMOVE.EXE").c_str()), "-r"}),
+                  read_lines(at.target + "KREMOVE.ARGS"));
+        EXPECT_EQ(1, engine.form.activations);
+        EXPECT_TRUE(has(messages(), "Dokončení odstranění předchozí instalace ..."));
+        EXPECT_EQ(0u, error_texts().size());
+        SCRIPT().clear();
+    }
+}
+
+// An uninstaller that fails stops the run with the message.
+TEST(Engine, PreviousUninstallerFails) {
+    SUITE_KEYS_GONE keys;
+    PLACES at;
+    previous_installation(at.target, true, false);
+    ENGINE engine(at.source, at.target);
+    INST_state.params = engine.params;
+    SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", L"5");
+    SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK);
+    EXPECT_EQ(0, INST_remove_previous());
+    SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", nullptr);
+    EXPECT_EQ(std::vector<std::string>{"Chyba při spuštění odinstalačního programu Korvan"}, error_texts());
+    EXPECT_TRUE(exists(at.target + "KREMOVE.ARGS"));
+}
+
+// A list entry that would leave the target is refused with the reader's message before
+// anything is made for it, and nothing lands outside the target.
+TEST(Engine, MaliciousListStaysInTarget) {
+    SUITE_KEYS_GONE keys;
+    struct CASE {
+        ENTRY bad;
+        const char* shown; // the refused text
+    } cases[] = {
+        {{"..\\..\\evil.dll", "evil.dll", ".", 1, 0, ""}, "..\\..\\evil.dll"},
+        {{"evil.dll", "..\\evil.dll", ".", 1, 0, ""}, "..\\evil.dll"},
+        {{"evil.dll", "evil.dll", "C:", 1, 0, ""}, "C:"},
+        {{"evil.dll", "evil.dll", "..", 1, 0, ""}, ".."},
+        {{"evil.dll", "evil.dll", "C:\\Windows", 1, 0, ""}, "C:\\Windows"},
+        {{"CON.txt", "evil.dll", ".", 1, 0, ""}, "CON.txt"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PLACES at;
+        write_list(at.source, {{"A.DAT", "A.DAT", "LIB", 1, 0, "a"}, c.bad, {"B.DAT", "B.DAT", "LIB2", 1, 0, "b"}});
+        write_label(at.source, 0);
+        put(at.source + "A.DAT", "a");
+        put(at.source + "evil.dll", "evil");
+        make_dirs(at.root + "\\Zdroj2");
+        put(at.root + "\\Zdroj2\\evil.dll", "evil");
+        ENGINE engine(at.source, at.target);
+        EXPECT_EQ(0, engine.run());
+        ASSERT_EQ(1u, error_texts().size());
+        EXPECT_NE(std::string::npos, error_texts()[0].find("Seznam DISKLIST.LST je poškozen")) << error_texts()[0];
+        EXPECT_NE(std::string::npos, error_texts()[0].find(std::string("\"") + c.shown + "\" (položka 2)"))
+            << error_texts()[0];
+        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
+        EXPECT_EQ(std::vector<std::string>({"Cíl instalace\\", "Cíl instalace\\DISKLIST.LST", "Cíl instalace\\LIB\\",
+                                            "Cíl instalace\\UNINST.LST", "Zdroj2\\", "Zdroj2\\evil.dll", "Zdroj\\",
+                                            "Zdroj\\A.DAT", "Zdroj\\A.VXL", "Zdroj\\DISKLIST.LST", "Zdroj\\evil.dll"}),
+                  tree(at.root));
+        EXPECT_FALSE(exists("C:\\evil.dll"));
+        SCRIPT().clear();
+    }
+}
