@@ -1,0 +1,145 @@
+// The clean-up batch: deletes the uninstaller's own file once it has ended, then the
+// directories that were still occupied, then itself.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/wide.h"
+#include "uninst/rm.h"
+
+static const wchar_t BATCH_NAME[] = L"~VXLRMV~.BAT";
+
+// The command interpreter reads a batch file in the system's OEM code page. A path that
+// code page cannot hold exactly (a best-fit or default character could name another file)
+// is tried in its short form; false if that does not help either.
+static bool oem_text(const std::wstring& path, std::string& out) {
+    UINT cp = GetOEMCP();
+    std::wstring forms[2] = {path, L""};
+    std::vector<wchar_t> shortened(32768);
+    DWORD n = GetShortPathNameW(path.c_str(), shortened.data(), (DWORD)shortened.size());
+    if (n > 0 && n < shortened.size()) forms[1].assign(shortened.data(), n);
+    for (const std::wstring& form : forms) {
+        if (form.empty()) continue;
+        BOOL lossy = FALSE;
+        DWORD flags = cp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+        BOOL* lossy_p = cp == CP_UTF8 ? nullptr : &lossy;
+        int size = WideCharToMultiByte(CP_OEMCP, flags, form.c_str(), (int)form.size(), nullptr, 0, nullptr, lossy_p);
+        if (size <= 0 || lossy) continue;
+        std::string bytes((size_t)size, '\0');
+        WideCharToMultiByte(CP_OEMCP, flags, form.c_str(), (int)form.size(), &bytes[0], size, nullptr, lossy_p);
+        if (lossy) continue;
+        out.clear();
+        for (char c : bytes) {
+            out += c;
+            if (c == '%') out += '%'; // a literal per cent sign in a batch file
+        }
+        return true;
+    }
+    return false;
+}
+
+// The program's file can be deleted once it has ended; without that the batch's loop would
+// never end, so it is then left out.
+static bool program_deletable(const std::wstring& program) {
+    DWORD a = GetFileAttributesW(program.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return false;
+    if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(program.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
+    HANDLE h = CreateFileW(program.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+// Creates the batch in the root of the current drive, else in the temporary directory;
+// gives its directory and an open handle.
+static HANDLE create_batch(std::wstring& dir) {
+    std::vector<wchar_t> cwd(32768);
+    DWORD n = GetCurrentDirectoryW((DWORD)cwd.size(), cwd.data());
+    if (n >= 2 && n < cwd.size() && cwd[1] == L':') {
+        dir = std::wstring(cwd.data(), 2) + L"\\";
+        HANDLE h = CreateFileW((dir + BATCH_NAME).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+    }
+    wchar_t temp[MAX_PATH + 1] = {};
+    n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH) return INVALID_HANDLE_VALUE;
+    dir = temp;
+    return CreateFileW((dir + BATCH_NAME).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+int16_t RM_write_batch() {
+    std::wstring dir;
+    HANDLE h = create_batch(dir);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    bool in_root = dir.size() == 3;
+
+    std::string text = ":Repeat\r\n", path;
+    if (program_deletable(RM_job.program) && oem_text(RM_job.program, path)) {
+        text += "del \"" + path + "\"\r\n";
+        text += "if exist \"" + path + "\" goto Repeat\r\n";
+    } else {
+        RM_log_f("Program %s nelze zrušit, zrušte jej ručně", RM_text(RM_job.program).c_str());
+    }
+    // The directories left, longest first (the lower slot on a tie).
+    int16_t taken[RM_DIR_SLOTS] = {};
+    for (;;) {
+        int best = -1;
+        size_t best_len = 0;
+        for (int i = 0; i < RM_dirs.count; i++) {
+            size_t len = wcslen(RM_dirs.slot[i]);
+            if (RM_dirs.failed[i] && !taken[i] && len > best_len) {
+                best = i;
+                best_len = len;
+            }
+        }
+        if (best < 0) break;
+        taken[best] = 1;
+        std::wstring d = RM_dirs.slot[best];
+        if (oem_text(d, path)) {
+            text += "rmdir \"" + path + "\"\r\n";
+            RM_log_f("Adresář %s bude pravděpodobně zrušen", RM_text(d).c_str());
+        } else {
+            RM_log_f("Adresář %s nelze zrušit dávkovým souborem, zrušte jej ručně", RM_text(d).c_str());
+        }
+    }
+    // The batch runs in its own directory and deletes itself last.
+    text += in_root ? "del \\~VXLRMV~.BAT\r\n" : "del ~VXLRMV~.BAT\r\n";
+
+    DWORD written = 0;
+    bool ok = WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
+    CloseHandle(h);
+    std::wstring batch = dir + BATCH_NAME;
+    if (!ok) {
+        DeleteFileW(batch.c_str()); // a cut batch could do something else than its lines say
+        return 0;
+    }
+
+    // The system's own command interpreter, never one found beside the program.
+    wchar_t system[MAX_PATH + 1] = {};
+    UINT sn = GetSystemDirectoryW(system, MAX_PATH + 1);
+    if (sn == 0 || sn > MAX_PATH) return 1;
+    std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
+    std::wstring line = L"\"" + interpreter + L"\" /d /c " + (in_root ? L"\\" : L"") + BATCH_NAME;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(interpreter.c_str(), &line[0], nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED | IDLE_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr, dir.c_str(), &si, &pi)) {
+        DeleteFileW(batch.c_str());
+        return 1;
+    }
+    // This program must end before the batch gets the processor.
+    SetThreadPriority(pi.hThread, THREAD_PRIORITY_IDLE);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+    CloseHandle(pi.hProcess);
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    return 1;
+}
