@@ -188,6 +188,7 @@ int16_t INST_run(INST_PARAMS* params) {
     if (!INST_remove_previous()) return 0;
     if (!INST_check_target()) return 0;
     INST_open_uninstall_record();
+    INST_record_target_dirs();
     if (!INST_copy_readme_and_list()) return 0;
     if (!INST_make_directories()) return 0;
     UNINST_add_dir(params->target);

@@ -39,6 +39,9 @@ int16_t INST_abort_requested();
 int16_t INST_check_source();
 int16_t INST_remove_previous();
 int16_t INST_check_target();
+// Records the directories the target check made; UNINST.LST can only be opened once the
+// target exists, so the check remembers them until then.
+int16_t INST_record_target_dirs();
 int16_t INST_copy_readme_and_list();
 int16_t INST_make_directories();
 int16_t INST_delete_existing();

@@ -80,7 +80,24 @@ int16_t INST_remove_previous() {
     return 1;
 }
 
+// The directories the target check made: each is a beginning of the path it built, which
+// only ever grows, so their lengths are enough.
+static char made_path[INST_PATH_SIZE];
+static int16_t made_ends[IFL_PATH_MAX / 2 + 1];
+static int16_t made_count = 0;
+
+int16_t INST_record_target_dirs() {
+    for (int16_t i = 0; i < made_count; i++) {
+        char dir[INST_PATH_SIZE];
+        ST_copy(dir, made_path, made_ends[i]);
+        UNINST_add_dir(dir);
+    }
+    made_count = 0;
+    return 1;
+}
+
 int16_t INST_check_target() {
+    made_count = 0;
     WE_message("Kontrola cílové cesty ...");
     char drive[3];
     if (!select_target_drive(drive)) return 0;
@@ -112,7 +129,10 @@ int16_t INST_check_target() {
             return 0;
         }
         ST_append(built, component, INST_PATH_SIZE - 1);
-        UNINST_add_dir(built);
+        if (made_count < (int16_t)(sizeof made_ends / sizeof made_ends[0])) {
+            made_ends[made_count++] = (int16_t)strlen(built);
+            ST_copy(made_path, built, INST_PATH_SIZE - 1);
+        }
         ST_append(built, "\\", INST_PATH_SIZE - 1);
         if (!FE_set_dir(component)) {
             WE_error_f(MSG_CHANGE_DIR, drive);

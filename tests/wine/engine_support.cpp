@@ -249,10 +249,7 @@ void SUITE_KEYS_GONE::remove() {
 static const wchar_t SHELL_FOLDERS[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 static const wchar_t USER_SHELL_FOLDERS[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-static const char SHELL_ROOT[] = "C:\\KTEST_ENGINE_SHELL";
-
-SHELL_FOLDERS_AWAY::SHELL_FOLDERS_AWAY() {
-    std::string root = SHELL_ROOT;
+SHELL_FOLDERS_AWAY::SHELL_FOLDERS_AWAY(const std::string& root) : root(root) {
     programs = root + "\\Nabídka\\Programs";
     desktop = root + "\\Plocha";
     app_data = root + "\\Data";
@@ -292,5 +289,5 @@ SHELL_FOLDERS_AWAY::~SHELL_FOLDERS_AWAY() {
             RegDeleteKeyValueW(s.root, s.key, s.name);
     }
     SetCurrentDirectoryW(L"C:\\");
-    remove_tree(SHELL_ROOT);
+    remove_tree(root);
 }

@@ -97,11 +97,12 @@ public:
     static void remove();
 };
 
-// The shell folders of the prefix point into a test directory while the object lives.
+// The shell folders of the prefix point below `root` while the object lives. Wine's own
+// shell may hold or make folders there for a while, so each test takes a root of its own.
 class SHELL_FOLDERS_AWAY {
 public:
-    std::string programs, desktop, app_data, quick_launch;
-    SHELL_FOLDERS_AWAY();
+    std::string root, programs, desktop, app_data, quick_launch;
+    explicit SHELL_FOLDERS_AWAY(const std::string& root);
     ~SHELL_FOLDERS_AWAY();
 
 private:

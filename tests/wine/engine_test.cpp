@@ -78,8 +78,41 @@ TEST(Engine, SourceAndTargetChecksStopBeforeAnything) {
     }
 }
 
+// Without a parameter block or a form the run is refused as a program fault.
+TEST(Engine, RunNeedsParametersAndForm) {
+    SCRIPT().allow_internal();
+    EXPECT_EQ(0, INST_run(nullptr));
+    INST_STATE saved = INST_state;
+    INST_state.screen = nullptr;
+    INST_PARAMS* params = nullptr;
+    IFL_create(&params);
+    EXPECT_EQ(0, INST_run(params));
+    IFL_destroy(&params);
+    INST_state = saved;
+    EXPECT_EQ(std::vector<std::string>({"Chyba v souboru inst řádek 94", "Chyba v souboru inst řádek 95"}),
+              SCRIPT().texts(WE_BOX_INTERNAL));
+}
+
+// A target that is the distribution itself: copying a file onto itself would empty it, so
+// the run stops at the first copy and the distribution keeps its files.
+TEST(Engine, TargetIsTheSource) {
+    PLACES at;
+    write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"}});
+    write_label(at.source, 0);
+    put(at.source + "README.TXT", "čti");
+    std::string list = slurp(at.source + "DISKLIST.LST");
+    ENGINE engine(at.source, at.source);
+    EXPECT_EQ(0, engine.run());
+    EXPECT_EQ(std::vector<std::string>({"Nelze otevřít soubor " + at.source + "README.TXT",
+                                        "Chyba při kopírování souboru " + at.source + "README.TXT"}),
+              error_texts());
+    EXPECT_EQ("čti", slurp(at.source + "README.TXT"));
+    EXPECT_TRUE(list == slurp(at.source + "DISKLIST.LST"));
+}
+
 // The walk skips an empty part, trims blanks, upper-cases the drive and records exactly
-// the directories it made; the target is the current directory afterwards.
+// the directories it made (once the record is open); the target is the current directory
+// afterwards.
 TEST(Engine, TargetWalkRecordsWhatItCreates) {
     PLACES at;
     make_dirs(at.root + "\\Stávající");
@@ -89,6 +122,7 @@ TEST(Engine, TargetWalkRecordsWhatItCreates) {
     INST_state.params = engine.params;
     INST_open_uninstall_record();
     EXPECT_EQ(1, INST_check_target());
+    INST_record_target_dirs();
     std::string made = at.root + "\\Stávající\\Nový adresář";
     EXPECT_EQ(made + "\\Další", current_dir());
     engine.after_run();
@@ -281,7 +315,10 @@ TEST(Engine, PackedTransfer) {
                {{"ZNAČKY.S32", "ZNAČKY.S3_", "SLIB", 20000, 0, "Knihovna značek"},
                 {"VADNÝ.DAT", "VADNÝ.DA_", ".", 10, 0, "Poškozený"},
                 {"varia.exe", "VARIA.EX_", "EXE", 9, 0, "Hlavní program A"},
-                {"ČTIMĚ.TXT", "ČTIMĚ.TX_", ".", 5, 0, "Poznámky"}},
+                {"ČTIMĚ.TXT", "ČTIMĚ.TX_", ".", 5, 0, "Poznámky"},
+                // A stored name that is the installed name in other letters: the same file.
+                {"SAME.DAT", "same.dat", ".", 5, 0, "Týž"},
+                {"DATA.BIN", "data.bin", "SLIB", 5, 0, "Týž jinde"}},
                1);
     write_label(s, 0);
     std::string symbols(20000, 's');
@@ -294,6 +331,8 @@ TEST(Engine, PackedTransfer) {
     ASSERT_TRUE(zip.compress_file((at.root + "\\s").c_str(), (s + "ZNAČKY.S3_").c_str()));
     ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (s + "VARIA.EX_").c_str()));
     ASSERT_TRUE(zip.compress_file((at.root + "\\c").c_str(), (s + "ČTIMĚ.TX_").c_str()));
+    ASSERT_TRUE(zip.compress_file((at.root + "\\c").c_str(), (s + "same.dat").c_str()));
+    ASSERT_TRUE(zip.compress_file((at.root + "\\c").c_str(), (s + "data.bin").c_str()));
     put(s + "VADNÝ.DA_", "this is no zlib stream");
     ENGINE engine(s, t);
     engine.enter_target();
@@ -302,20 +341,24 @@ TEST(Engine, PackedTransfer) {
     EXPECT_EQ(1, INST_transfer());
     engine.after_run();
 
-    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "EXE\\", "EXE\\VXL5.EXE", "INST.LST", "SLIB\\",
-                                        "SLIB\\ZNAČKY.S32", "UNINST.LST", "VADNÝ.DA_", "ČTIMĚ.TXT"}),
-              tree(t));
+    EXPECT_EQ(
+        std::vector<std::string>({"DISKLIST.LST", "EXE\\", "EXE\\VXL5.EXE", "INST.LST", "SLIB\\", "SLIB\\DATA.BIN",
+                                  "SLIB\\ZNAČKY.S32", "UNINST.LST", "VADNÝ.DA_", "same.dat", "ČTIMĚ.TXT"}),
+        tree(t));
+    EXPECT_EQ("ahoj!", slurp(t + "SAME.DAT"));
+    EXPECT_EQ("ahoj!", slurp(t + "SLIB\\DATA.BIN"));
     EXPECT_TRUE(slurp(t + "SLIB\\ZNAČKY.S32") == symbols);
     EXPECT_EQ("program A", slurp(t + "EXE\\VXL5.EXE"));
     EXPECT_EQ("ahoj!", slurp(t + "ČTIMĚ.TXT"));
     EXPECT_EQ(std::vector<std::string>{"Komprese/dekomprese dat - chyba ve vstupních datech"}, error_texts());
     EXPECT_EQ(std::vector<std::string>({t + "SLIB\\ZNAČKY.S32 Knihovna značek", t + "EXE\\varia.exe Hlavní program A",
-                                        t + "ČTIMĚ.TXT Poznámky"}),
+                                        t + "ČTIMĚ.TXT Poznámky", t + "SAME.DAT Týž", t + "SLIB\\DATA.BIN Týž jinde"}),
               read_lines(t + "INST.LST"));
     EXPECT_EQ(std::vector<RECORD>({file(t + "ZNAČKY.S3_"), file(t + "ZNAČKY.S32"), file(t + "SLIB\\ZNAČKY.S32"),
                                    file(t + "VADNÝ.DA_"), file(t + "VARIA.EX_"), file(t + "varia.exe"),
                                    file(t + "EXE\\varia.exe"), file(t + "EXE\\VXL5.EXE"), file(t + "ČTIMĚ.TX_"),
-                                   file(t + "ČTIMĚ.TXT")}),
+                                   file(t + "ČTIMĚ.TXT"), file(t + "same.dat"), file(t + "SAME.DAT"),
+                                   file(t + "data.bin"), file(t + "DATA.BIN"), file(t + "SLIB\\DATA.BIN")}),
               read_records(t + "UNINST.LST"))
         << show(read_records(t + "UNINST.LST"));
     EXPECT_TRUE(has(messages(), "Rozbaluje se " + t + "ZNAČKY.S3_ ..."));

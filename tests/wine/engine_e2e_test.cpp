@@ -1,0 +1,494 @@
+// Whole installation runs under Wine on distributions made by kdist: the target tree,
+// INST.LST, UNINST.LST in its order, SYSTEM.WCO, the shortcuts and the registry; a
+// diskette set; a second installation over the first; the stops.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/wide.h"
+#include "inst/ifl.h"
+#include "inst/inst.h"
+#include "inst/urec.h"
+#include "support/script.h"
+#include "swin/wco.h"
+#include "wine/engine_support.h"
+
+namespace {
+
+const wchar_t APP_PATH_KEY[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VXL5.EXE";
+const wchar_t SUITE_KEY[] = L"SOFTWARE\\VXL\\Korvan\\5";
+
+struct FILE_SPEC {
+    const char* name;
+    const char* dir;
+    const char* source; // a stand-in, or a data file of the test
+    const char* description;
+    size_t data_size;
+};
+
+// The suite as the distribution brings it: a variant main program, the configuration
+// program and the uninstaller (stand-ins), two libraries and a note in the target itself.
+const FILE_SPEC SUITE[] = {
+    {"VARIB.EXE", "EXE", "VXL5.EXE", "Hlavní program Korvan", 0},
+    {"CONFIG.EXE", "EXE", "CONFIG.EXE", "Konfigurace", 0},
+    {"KREMOVE.EXE", "EXE", "KREMOVE.EXE", "Odinstalace", 0},
+    {"ZNAČKY.S32", "SLIB", nullptr, "Knihovna značek", 30000},
+    {"PATICE.L32", "LLIB", nullptr, "Knihovna patic", 60000},
+    {"ČTIMĚ.TXT", ".", nullptr, "Poznámky k verzi", 100},
+};
+
+// Everything a whole run touches outside its target is put aside for the test.
+struct WORLD {
+    SUITE_KEYS_GONE keys;
+    TEMP_DIR temp;
+    std::string root = temp_path();
+    SHELL_FOLDERS_AWAY shell{root + "\\Shell"};
+    std::string data = root + "\\data\\";
+    std::string dist = root + "\\Distribuce\\";
+    std::string target = root + "\\Korvan Cíl\\";
+
+    WORLD() {
+        make_dirs(data);
+        put(data + "README.TXT", "Korvan 5.003\r\n");
+    }
+
+    std::string data_of(const FILE_SPEC& f) const {
+        std::string d(f.data_size, '\0');
+        for (size_t i = 0; i < d.size(); i++)
+            d[i] = (char)(i * 131 + (i >> 9));
+        return d;
+    }
+
+    // The distribution, made by kdist with these options.
+    void make_distribution(const std::string& options) {
+        std::vector<std::string> manifest = {"# Korvan 5"};
+        for (const FILE_SPEC& f : SUITE) {
+            std::string source = f.data_size ? data + f.name : standins_dir() + f.source;
+            if (f.data_size) put(source, data_of(f));
+            manifest.push_back(std::string(f.name) + "|" + f.dir + "|" + source + "|" + f.description);
+        }
+        ASSERT_EQ(0, run_kdist(dist.substr(0, dist.size() - 1), manifest,
+                               "--user \"" + std::string(TEST_USER) + "\" --set 7 --readme \"" + data +
+                                   "README.TXT\" " + options));
+    }
+
+    // The list's entries as kdist wrote them (stored names, diskettes).
+    std::vector<DISKLIST_ENTRY> entries(const std::string& list_dir) const {
+        std::string raw = slurp(list_dir + "DISKLIST.LST");
+        std::vector<DISKLIST_ENTRY> out;
+        for (size_t at = DISKLIST_HEADER_SIZE; at + DISKLIST_ENTRY_SIZE <= raw.size(); at += DISKLIST_ENTRY_SIZE) {
+            DISKLIST_ENTRY e;
+            DISKLIST_decode_entry((const unsigned char*)raw.data() + at, e);
+            out.push_back(e);
+        }
+        return out;
+    }
+};
+
+RECORD file(const std::string& path) {
+    return {UNINST_FILE, path};
+}
+RECORD dir(const std::string& path) {
+    return {UNINST_DIR, path};
+}
+RECORD hkcr(const std::string& key) {
+    return {UNINST_HKCR_KEY, key};
+}
+RECORD hklm(const std::string& key) {
+    return {UNINST_HKLM_KEY, key};
+}
+
+std::string no_slash(const std::string& path) {
+    return path.substr(0, path.size() - 1);
+}
+
+// The records of a complete run into an existing parent, in the order the stages write
+// them; `skipped` names an entry that was not installed.
+std::vector<RECORD> full_record(const WORLD& w, const std::vector<DISKLIST_ENTRY>& list, bool packed, bool fresh,
+                                const std::string& skipped = "") {
+    const std::string& t = w.target;
+    std::vector<RECORD> r;
+    if (fresh) r.push_back(dir(no_slash(t)));
+    r.push_back(file(t + "README.TXT"));
+    r.push_back(file(t + "DISKLIST.LST"));
+    for (const DISKLIST_ENTRY& e : list)
+        if (std::string(e.dir) != ".") r.push_back(dir(t + e.dir));
+    r.push_back(dir(t + "Navrhy"));
+    r.push_back(dir(no_slash(t)));
+    for (const DISKLIST_ENTRY& e : list) {
+        if (e.name == skipped) continue;
+        std::string sub = std::string(e.dir) == "." ? "" : std::string(e.dir) + "\\";
+        if (packed) {
+            r.push_back(file(t + e.stored));
+            r.push_back(file(t + e.name));
+            if (!sub.empty()) r.push_back(file(t + sub + e.name));
+        } else {
+            r.push_back(file(t + sub + e.name));
+        }
+        if (std::string(e.name) == "VARIB.EXE") r.push_back(file(t + sub + "VXL5.EXE"));
+    }
+    r.push_back(file(t + "INST.LST"));
+    r.push_back(file(t + "EXE\\SYSTEM.WCO"));
+    std::string menu = w.shell.programs + "\\Korvan";
+    r.push_back(dir(menu));
+    for (const char* link : {"Korvan.LNK", "Konfigurace Korvan.LNK", "Odinstalace Korvan.LNK"})
+        r.push_back(file(menu + "\\" + link));
+    r.push_back(file(w.shell.desktop + "\\Korvan.LNK"));
+    r.push_back(file(w.shell.quick_launch + "\\Korvan.LNK"));
+    r.push_back(hklm("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VXL5.EXE"));
+    r.push_back(hklm("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan"));
+    for (const char* ext : {".d32", ".s32", ".l32"})
+        r.push_back(hkcr(ext));
+    for (const char* key : {"\\Shell\\Open\\command", "\\Shell\\Open", "\\Shell", "\\DefaultIcon", ""})
+        for (const char* type : {"d32_file", "s32_file", "l32_file"})
+            r.push_back(hkcr(std::string(type) + key));
+    r.push_back(hklm("SOFTWARE\\VXL\\Korvan\\5"));
+    r.push_back(hklm("SOFTWARE\\VXL\\Korvan"));
+    r.push_back(hklm("SOFTWARE\\VXL"));
+    r.push_back(file(t + "EXE\\PFU_LIST.PFU"));
+    return r;
+}
+
+// The records of a complete run before the first `first_missing`.
+std::vector<RECORD> cut_at(std::vector<RECORD> full, const RECORD& first_missing) {
+    auto at = std::find(full.begin(), full.end(), first_missing);
+    EXPECT_TRUE(at != full.end()) << WIDE_to_utf8(first_missing.text.c_str());
+    full.erase(at, full.end());
+    return full;
+}
+
+std::vector<std::string> inst_lines(const WORLD& w, const std::string& skipped = "") {
+    std::vector<std::string> lines;
+    for (const FILE_SPEC& f : SUITE) {
+        if (f.name == skipped) continue;
+        std::string sub = std::string(f.dir) == "." ? "" : std::string(f.dir) + "\\";
+        lines.push_back(w.target + sub + f.name + " " + f.description);
+    }
+    return lines;
+}
+
+std::vector<std::string> installed_tree(const std::string& skipped = "") {
+    std::vector<std::string> t = {
+        "EXE\\",         "EXE\\CONFIG.EXE", "EXE\\KREMOVE.EXE", "EXE\\PFU_LIST.PFU", "EXE\\SYSTEM.WCO",
+        "EXE\\VXL5.EXE", "INST.LST",        "LLIB\\",           "LLIB\\PATICE.L32",  "Navrhy\\",
+        "README.TXT",    "SLIB\\",          "SLIB\\ZNAČKY.S32", "UNINST.LST",        "ČTIMĚ.TXT"};
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const std::string& n) { return !skipped.empty() && n == skipped; }),
+            t.end());
+    std::sort(t.begin(), t.end());
+    return t;
+}
+
+std::string config_value(const std::string& path, const char* section, const char* key) {
+    C_WCO* store = nullptr;
+    WCO_new(store);
+    WCO_load(store, path.c_str());
+    char value[WCO_PATH_MAX + 1] = "";
+    WCO_get_text_in(store, section, key, value, WCO_PATH_MAX);
+    WCO_delete(store);
+    return value;
+}
+
+// What every complete run leaves besides its tree and its records.
+void expect_installed(const WORLD& w, const ENGINE& engine) {
+    const std::string& t = w.target;
+    EXPECT_EQ(W(t + "EXE\\VXL5.EXE"), reg_text(HKEY_LOCAL_MACHINE, APP_PATH_KEY, nullptr));
+    EXPECT_EQ(W(t + "EXE\\SYSTEM.WCO"), reg_text(HKEY_LOCAL_MACHINE, SUITE_KEY, L"system_wco_path"));
+    // The program's path is quoted: the target may hold blanks.
+    EXPECT_EQ(W("\"" + t + "EXE\\VXL5.EXE\" \"%1\""),
+              reg_text(HKEY_CLASSES_ROOT, L"d32_file\\Shell\\Open\\command", nullptr));
+    EXPECT_EQ(L"Korvan V5.003-016",
+              reg_text(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan",
+                       L"DisplayName"));
+    for (const std::string& link :
+         {w.shell.programs + "\\Korvan\\Korvan.LNK", w.shell.programs + "\\Korvan\\Konfigurace Korvan.LNK",
+          w.shell.programs + "\\Korvan\\Odinstalace Korvan.LNK", w.shell.desktop + "\\Korvan.LNK",
+          w.shell.quick_launch + "\\Korvan.LNK"})
+        EXPECT_TRUE(exists(link)) << WIDE_to_utf8(link.c_str());
+    EXPECT_EQ(t.substr(2), config_value(t + "EXE\\SYSTEM.WCO", "CO_common", "system_path"));
+    EXPECT_NE(std::string::npos, slurp(t + "EXE\\PFU_LIST.PFU").find("KONEC"));
+    for (const std::string& line : engine.form.lines)
+        EXPECT_EQ("", line);
+    std::vector<std::string> messages = SCRIPT().texts(REPORT_MESSAGE);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ("", messages.back());
+}
+
+void fill_from(const std::string& floppy, const std::string& disk) {
+    remove_tree(floppy);
+    make_dirs(floppy);
+    for (const std::string& name : tree(disk))
+        put(floppy + name, slurp(disk + name));
+}
+
+} // namespace
+
+// A fresh installation from a plain and from a packed distribution.
+TEST(EngineE2E, FreshInstallation) {
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "plain");
+        SCRIPT().clear();
+        WORLD w;
+        w.make_distribution(packed ? "--packed" : "--plain");
+        ENGINE engine(w.dist, w.target);
+        engine.params->desktop_icon = 1;
+        engine.params->quick_launch_icon = 1;
+        EXPECT_EQ(1, engine.run());
+        EXPECT_EQ(std::vector<std::string>{}, SCRIPT().texts(WE_BOX_ERROR));
+
+        EXPECT_EQ(installed_tree(), tree(w.target));
+        EXPECT_EQ(slurp(w.data + "ZNAČKY.S32"), slurp(w.target + "SLIB\\ZNAČKY.S32"));
+        EXPECT_EQ(slurp(standins_dir() + "VXL5.EXE"), slurp(w.target + "EXE\\VXL5.EXE"));
+        EXPECT_EQ("Korvan 5.003\r\n", slurp(w.target + "README.TXT"));
+        EXPECT_EQ(inst_lines(w), read_lines(w.target + "INST.LST"));
+        std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
+        EXPECT_EQ(full_record(w, w.entries(w.dist), packed, true), records) << show(records);
+        std::string wco = w.target + "EXE\\SYSTEM.WCO";
+        EXPECT_EQ(w.target + "Navrhy", config_value(wco, "CO_common", "initial_directory"));
+        EXPECT_EQ(w.target + "SLIB\\", config_value(wco, "CO_schematic", "schema_default_library_path"));
+        expect_installed(w, engine);
+
+        // Every stage says what it does, in the order of the run.
+        std::vector<std::string> headlines;
+        for (const std::string& m : SCRIPT().texts(REPORT_MESSAGE))
+            if (!m.empty() && m.rfind("Kopíruje se ", 0) != 0 && m.rfind("Rozbaluje se ", 0) != 0)
+                headlines.push_back(m);
+        EXPECT_EQ(
+            std::vector<std::string>(
+                {"Kontrola zdrojové cesty ...", "Odstranění předchozí instalace ...", "Kontrola cílové cesty ...",
+                 "Vytváření adresářů ...", "Kontrola místa na disku ...", "Zápis/oprava konfiguračního souboru",
+                 "Aktualizace nabídky Start ...", "Aktualizace pracovní plochy ...", "Aktualizace systémové lišty ...",
+                 "Aktualizace registru (registrace aplikace) ...", "Aktualizace registru (odinstalace) ...",
+                 "Aktualizace registru (ikony souborů) ...", "Aktualizace registru (cesta systémové konfigurace) ..."}),
+            headlines);
+    }
+}
+
+// A second installation finds the first, takes its configuration over when asked, runs
+// its uninstaller with "-r" (the path has a blank), waits, and installs again.
+TEST(EngineE2E, SecondInstallationOverFirst) {
+    WORLD w;
+    w.make_distribution("--plain");
+    {
+        ENGINE first(w.dist, w.target);
+        ASSERT_EQ(1, first.run());
+    }
+    // The user changed the installed configuration meanwhile.
+    std::string wco = w.target + "EXE\\SYSTEM.WCO";
+    {
+        C_WCO* store = nullptr;
+        WCO_new(store);
+        WCO_load(store, wco.c_str());
+        WCO_put_text_in(store, "CO_layout", "layout_default_library_path", "D:\\Moje patice\\");
+        WCO_save_always(store, wco.c_str());
+        WCO_delete(store);
+    }
+    ASSERT_EQ("D:\\Moje patice\\", config_value(wco, "CO_layout", "layout_default_library_path"));
+    SCRIPT().clear();
+
+    ENGINE second(w.dist, w.target);
+    second.params->desktop_icon = 1;
+    second.params->quick_launch_icon = 1;
+    SCRIPT()
+        .answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK)
+        .answer("Pro novou instalaci může být převzata systémová konfigurace", WE_RES_OK)
+        .answer("Existující soubory budou přepsány, pokračovat", WE_RES_OK);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(1, second.run());
+    EXPECT_GE(GetTickCount() - start, 2000u);
+    EXPECT_TRUE(SCRIPT().all_answered());
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
+
+    EXPECT_EQ(std::vector<std::string>({WIDE_to_utf8((w.target + "EXE\\KREMOVE.EXE").c_str()), "-r"}),
+              read_lines(w.target + "KREMOVE.ARGS"));
+    EXPECT_EQ(1, second.form.activations);
+    EXPECT_EQ(1, INST_state.config_taken_over);
+    EXPECT_EQ("D:\\Moje patice\\", config_value(wco, "CO_layout", "layout_default_library_path"));
+    std::vector<std::string> expected_tree = installed_tree();
+    expected_tree.push_back("KREMOVE.ARGS"); // the stand-in removes nothing
+    std::sort(expected_tree.begin(), expected_tree.end());
+    EXPECT_EQ(expected_tree, tree(w.target));
+    EXPECT_EQ(inst_lines(w), read_lines(w.target + "INST.LST"));
+    std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
+    EXPECT_EQ(full_record(w, w.entries(w.dist), false, false), records) << show(records);
+    expect_installed(w, second);
+}
+
+// Three diskettes read from one drive: each missing file asks for its diskette; a wrong
+// diskette gives the label check's message and a new attempt; a file missing from the
+// right diskette offers to be skipped.
+TEST(EngineE2E, ThreeDiskettes) {
+    WORLD w;
+    w.make_distribution("--plain --capacity 800000");
+    std::string disk[3];
+    for (int i = 0; i < 3; i++) {
+        disk[i] = w.dist + "DISK" + std::to_string(i + 1) + "\\";
+        ASSERT_TRUE(exists(disk[i] + std::string(1, (char)('A' + i)) + ".VXL")) << i;
+    }
+    ASSERT_FALSE(exists(w.dist + "DISK4"));
+    std::vector<DISKLIST_ENTRY> list = w.entries(disk[0]);
+    std::vector<int> disks;
+    for (const DISKLIST_ENTRY& e : list)
+        disks.push_back(e.disk);
+    ASSERT_EQ(std::vector<int>({0, 0, 1, 1, 2, 2}), disks); // KREMOVE.EXE starts the second, PATICE.L32 the third
+
+    std::string floppy = w.root + "\\Disketa\\";
+    fill_from(floppy, disk[0]);
+    ENGINE engine(floppy, w.target);
+    engine.params->desktop_icon = 1;
+    engine.params->quick_launch_icon = 1;
+    std::vector<std::string> disk_lines;
+    engine.form.on_line = [&](int16_t id, const std::string& text) {
+        if (id == 20 && (disk_lines.empty() || disk_lines.back() != text)) disk_lines.push_back(text);
+    };
+    SCRIPT()
+        .answer("Vlož DISK2", WE_RES_OK, [&] { fill_from(floppy, disk[1]); })
+        // The second diskette once more where the third is asked for.
+        .answer("Vlož DISK3", WE_RES_OK)
+        .answer("Zkusit znovu", WE_RES_OK)
+        // A third diskette of another set.
+        .answer("Vlož DISK3", WE_RES_OK,
+                [&] {
+                    fill_from(floppy, disk[2]);
+                    put(floppy + "C.VXL", "DISK: 3\r\nDISK_SET: 8\r\nUSER: " + std::string(TEST_USER) + "\r\n");
+                })
+        .answer("Zkusit znovu", WE_RES_OK)
+        // The right one, but a file is missing from it.
+        .answer("Vlož DISK3", WE_RES_OK,
+                [&] {
+                    fill_from(floppy, disk[2]);
+                    remove_tree(floppy + "ČTIMĚ.TXT");
+                })
+        .answer("Vlož DISK3", WE_RES_OK)
+        .answer(("Soubor " + floppy + "ČTIMĚ.TXT nenalezen, vynechat").c_str(), WE_RES_OK);
+    EXPECT_EQ(1, engine.run());
+    EXPECT_TRUE(SCRIPT().all_answered());
+    EXPECT_EQ(std::vector<std::string>({"Nesprávná disketa", "Disketa je z jiné série"}), SCRIPT().texts(WE_BOX_ERROR));
+    EXPECT_EQ(std::vector<std::string>({"Číslo diskety : 1", "Číslo diskety : 2", "Číslo diskety : 3", ""}),
+              disk_lines);
+
+    EXPECT_EQ(installed_tree("ČTIMĚ.TXT"), tree(w.target));
+    EXPECT_EQ(slurp(w.data + "PATICE.L32"), slurp(w.target + "LLIB\\PATICE.L32"));
+    EXPECT_EQ(inst_lines(w, "ČTIMĚ.TXT"), read_lines(w.target + "INST.LST"));
+    std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
+    EXPECT_EQ(full_record(w, list, false, true, "ČTIMĚ.TXT"), records) << show(records);
+    expect_installed(w, engine);
+}
+
+namespace {
+LRESULT CALLBACK abort_window(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_APP) {
+        INST_request_abort();
+        return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+} // namespace
+
+// Each stop ends the run with its message; what was done stays, recorded up to there.
+TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = abort_window;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KTEST_E2E_ABORT";
+    RegisterClassW(&wc);
+    enum STOP { ABORT, OVERWRITE_DECLINED, NO_FIRST_LABEL, COPY_FAILS };
+    struct CASE {
+        STOP stop;
+        const char* name;
+    } cases[] = {
+        {ABORT, "abort confirmed"},
+        {OVERWRITE_DECLINED, "overwrite declined"},
+        {NO_FIRST_LABEL, "first label missing"},
+        {COPY_FAILS, "copy fails"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        WORLD w;
+        w.make_distribution("--plain");
+        const std::string& t = w.target;
+        HWND window = CreateWindowW(L"KTEST_E2E_ABORT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        ENGINE engine(w.dist, t);
+        // Where the stop prepares the target, the target check finds it.
+        bool fresh = c.stop == ABORT || c.stop == NO_FIRST_LABEL;
+        std::vector<RECORD> full = full_record(w, w.entries(w.dist), false, fresh);
+        std::vector<RECORD> expected;
+        std::vector<std::string> errors;
+        size_t lines = 0;
+        switch (c.stop) {
+        case ABORT:
+            // The click arrives while the third file is under way.
+            engine.form.on_line = [&](int16_t id, const std::string& text) {
+                if (text == "Popis souboru : Odinstalace") PostMessageW(window, WM_APP, 0, 0);
+            };
+            SCRIPT().answer("Přerušit instalaci ?", WE_RES_OK);
+            expected = cut_at(full, file(t + "EXE\\KREMOVE.EXE"));
+            lines = 2;
+            break;
+        case OVERWRITE_DECLINED:
+            make_dirs(t);
+            put(t + "ČTIMĚ.TXT", "user's own");
+            SCRIPT().answer("Existující soubory budou přepsány, pokračovat", WE_RES_NO);
+            expected = cut_at(full, file(t + "EXE\\VARIB.EXE"));
+            break;
+        case NO_FIRST_LABEL:
+            remove_tree(w.dist + "A.VXL");
+            errors = {"Nesprávná disketa"};
+            expected = cut_at(full, file(t + "EXE\\VARIB.EXE"));
+            break;
+        case COPY_FAILS:
+            make_dirs(t + "LLIB\\PATICE.L32");
+            SCRIPT().answer("Existující soubory budou přepsány, pokračovat", WE_RES_OK);
+            errors = {"Nelze otevřít soubor " + t + "LLIB\\PATICE.L32",
+                      "Chyba při kopírování souboru " + w.dist + "PATICE.L32"};
+            expected = cut_at(full, file(t + "LLIB\\PATICE.L32"));
+            lines = 4;
+            break;
+        }
+        if (c.stop != OVERWRITE_DECLINED) expected.push_back(file(t + "INST.LST"));
+        EXPECT_EQ(0, engine.run());
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(errors, SCRIPT().texts(WE_BOX_ERROR));
+        std::vector<RECORD> records = read_records(t + "UNINST.LST");
+        EXPECT_EQ(expected, records) << show(records);
+        EXPECT_EQ(lines, read_lines(t + "INST.LST").size());
+        EXPECT_EQ(c.stop != OVERWRITE_DECLINED, exists(t + "INST.LST"));
+        // Nothing of the later stages.
+        EXPECT_FALSE(exists(t + "EXE\\SYSTEM.WCO"));
+        EXPECT_EQ(L"(missing)", reg_text(HKEY_LOCAL_MACHINE, APP_PATH_KEY, nullptr));
+        EXPECT_FALSE(exists(w.shell.programs + "\\Korvan"));
+        EXPECT_TRUE(exists(t + "DISKLIST.LST"));
+        for (const std::string& line : engine.form.lines)
+            EXPECT_EQ("", line);
+        DestroyWindow(window);
+        SCRIPT().clear();
+    }
+}
+
+// INST.LST or UNINST.LST that cannot be created (a directory holds the name) does not stop
+// the run: it goes on without the lines or without the records.
+TEST(EngineE2E, ListsThatCannotBeCreated) {
+    for (const char* blocked : {"INST.LST", "UNINST.LST"}) {
+        SCOPED_TRACE(blocked);
+        SCRIPT().clear();
+        WORLD w;
+        w.make_distribution("--plain");
+        make_dirs(w.target + blocked);
+        ENGINE engine(w.dist, w.target);
+        EXPECT_EQ(1, engine.run());
+        // The file layer tells of the failed open; the run adds its word only for INST.LST.
+        std::vector<std::string> errors = {std::string("Soubor ") + blocked + " nelze otevřít"};
+        if (std::string(blocked) == "INST.LST") errors.push_back("Nelze otevřít soubor INST.LST");
+        EXPECT_EQ(errors, SCRIPT().texts(WE_BOX_ERROR));
+        EXPECT_TRUE(exists(w.target + "EXE\\PFU_LIST.PFU"));
+        if (std::string(blocked) == "INST.LST") {
+            EXPECT_FALSE(read_records(w.target + "UNINST.LST").empty());
+        } else {
+            EXPECT_EQ(inst_lines(w), read_lines(w.target + "INST.LST"));
+        }
+    }
+}
