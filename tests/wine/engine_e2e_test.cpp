@@ -13,6 +13,7 @@
 #include "inst/ifl.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
+#include "support/run.h"
 #include "support/script.h"
 #include "swin/wco.h"
 #include "wine/engine_support.h"
@@ -63,11 +64,13 @@ struct WORLD {
         return d;
     }
 
-    // The distribution, made by kdist with these options.
-    void make_distribution(const std::string& options) {
+    // The distribution, made by kdist with these options; `remover` replaces the stand-in
+    // uninstaller.
+    void make_distribution(const std::string& options, const std::string& remover = "") {
         std::vector<std::string> manifest = {"# Korvan 5"};
         for (const FILE_SPEC& f : SUITE) {
             std::string source = f.data_size ? data + f.name : standins_dir() + f.source;
+            if (!remover.empty() && std::string(f.name) == "KREMOVE.EXE") source = remover;
             if (f.data_size) put(source, data_of(f));
             manifest.push_back(std::string(f.name) + "|" + f.dir + "|" + source + "|" + f.description);
         }
@@ -312,6 +315,39 @@ TEST(EngineE2E, SecondInstallationOverFirst) {
     std::sort(expected_tree.begin(), expected_tree.end());
     EXPECT_EQ(expected_tree, tree(w.target));
     EXPECT_EQ(inst_lines(w), read_lines(w.target + "INST.LST"));
+    std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
+    EXPECT_EQ(full_record(w, w.entries(w.dist), false, false), records) << show(records);
+    expect_installed(w, second);
+}
+
+// The same with the real uninstaller: it takes the first installation away (the user's own
+// design stays), and the second installs into the emptied place without finding old files.
+TEST(EngineE2E, SecondInstallationWithTheRealUninstaller) {
+    WORLD w;
+    w.make_distribution("--plain", WIDE_n((build_dir() + L"KREMOVE.exe").c_str()));
+    {
+        ENGINE first(w.dist, w.target);
+        ASSERT_EQ(1, first.run());
+    }
+    put(w.target + "Navrhy\\MŮJ.D32", "návrh");
+    SCRIPT().clear();
+
+    ENGINE second(w.dist, w.target);
+    second.params->desktop_icon = 1;
+    second.params->quick_launch_icon = 1;
+    SCRIPT()
+        .answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK)
+        .answer("Pro novou instalaci může být převzata systémová konfigurace", WE_RES_NO);
+    EXPECT_EQ(1, second.run());
+    EXPECT_TRUE(SCRIPT().all_answered());
+    EXPECT_EQ(std::vector<std::string>{}, SCRIPT().texts(WE_BOX_ERROR));
+
+    std::vector<std::string> expected_tree = installed_tree();
+    expected_tree.push_back("Navrhy\\MŮJ.D32");
+    std::sort(expected_tree.begin(), expected_tree.end());
+    EXPECT_EQ(expected_tree, tree(w.target));
+    EXPECT_EQ("návrh", slurp(w.target + "Navrhy\\MŮJ.D32"));
+    EXPECT_EQ(slurp(WIDE_n((build_dir() + L"KREMOVE.exe").c_str())), slurp(w.target + "EXE\\KREMOVE.EXE"));
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
     EXPECT_EQ(full_record(w, w.entries(w.dist), false, false), records) << show(records);
     expect_installed(w, second);
