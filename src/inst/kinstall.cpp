@@ -30,7 +30,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
     WE_set_presenter(WE_window_presenter());
 
     std::vector<const char*> argv;
-    for (int i = 0; i < ARGS_count(); i++) argv.push_back(ARGS_get(i));
+    for (int i = 0; i < ARGS_count(); i++)
+        argv.push_back(ARGS_get(i));
     INST_command_line((int)argv.size(), argv.data());
 
     if (INST_function_list_request) return PFU_write_list(PFU_registry) ? 0 : 1;
