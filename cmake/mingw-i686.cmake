@@ -15,3 +15,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Nothing of the compiler's runtime travels with the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The shipped programs carry no debug information.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -134,7 +134,7 @@ TEST(MMChecking, RunWritesEveryEvent) {
 
     OBJ* o = new ("..\\common\\file", 5) OBJ;
     ASSERT_NE(nullptr, o);
-    o->data[sizeof(OBJ)] = 1; // past the end
+    ((volatile char*)o)[sizeof(OBJ)] = 1; // past the end, into the rear guard
     MM_destroy(o, "..\\common\\file", 6);
 
     SCRIPT().allow_internal();

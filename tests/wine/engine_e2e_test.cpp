@@ -358,7 +358,15 @@ TEST(EngineE2E, SecondInstallationWithTheRealUninstaller) {
 // right diskette offers to be skipped.
 TEST(EngineE2E, ThreeDiskettes) {
     WORLD w;
-    w.make_distribution("--plain --capacity 800000");
+    // A capacity that puts the main program and the configuration program on the first
+    // diskette, the uninstaller and the symbols on the second, the rest on the third,
+    // whatever the stand-ins weigh in this build.
+    size_t main_size = slurp(standins_dir() + "VXL5.EXE").size(), config = slurp(standins_dir() + "CONFIG.EXE").size(),
+           remover = slurp(standins_dir() + "KREMOVE.EXE").size();
+    size_t capacity = std::max(remover + 30000, main_size + config + 20000) + 1000;
+    ASSERT_LT(capacity, remover + 30000 + 60000);
+    ASSERT_LT(capacity, main_size + config + remover);
+    w.make_distribution("--plain --capacity " + std::to_string(capacity));
     std::string disk[3];
     for (int i = 0; i < 3; i++) {
         disk[i] = w.dist + "DISK" + std::to_string(i + 1) + "\\";

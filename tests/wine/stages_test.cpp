@@ -611,9 +611,10 @@ TEST_F(InstStages, FunctionListFailures) {
         TearDown();
         SetUp();
         if (!r.exe_dir) fs::remove_all(W(target + "EXE"));
-        if (r.program)
+        if (r.program) {
             ASSERT_TRUE(
                 CopyFileW((build_dir() + L"standins\\VXL5.EXE").c_str(), W(target + "EXE\\VXL5.EXE").c_str(), FALSE));
+        }
         SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", r.exit_code);
         ASSERT_TRUE(FE_set_dir("C:\\"));
         EXPECT_EQ(0, INST_make_function_list());
