@@ -118,6 +118,11 @@ int16_t RM_write_batch() {
         return 0;
     }
 
+    // Leave the installation: a current directory inside it would keep the batch from
+    // removing it (Wine also lets the running program's file go at once, so the batch's
+    // wait for it is no wait for this program's end there).
+    SetCurrentDirectoryW(dir.c_str());
+
     // The system's own command interpreter, never one found beside the program.
     wchar_t system[MAX_PATH + 1] = {};
     UINT sn = GetSystemDirectoryW(system, MAX_PATH + 1);
