@@ -84,7 +84,12 @@ int16_t RM_write_batch() {
     } else {
         RM_log_f("Program %s nelze zrušit, zrušte jej ručně", RM_text(RM_job.program).c_str());
     }
-    // The directories left, longest first (the lower slot on a tie).
+    // The directories left, longest first (the lower slot on a tie). Where the system lets
+    // a running program's file go before the program has ended (Wine), the program's
+    // directory is not empty yet when the batch gets there: the removals are then repeated,
+    // a bounded number of times, until that directory is gone.
+    std::wstring program_dir = RM_job.program.substr(0, RM_job.program.find_last_of(L'\\'));
+    std::string dirs, program_dir_line;
     int16_t taken[RM_DIR_SLOTS] = {};
     for (;;) {
         int best = -1;
@@ -100,11 +105,19 @@ int16_t RM_write_batch() {
         taken[best] = 1;
         std::wstring d = RM_dirs.slot[best];
         if (oem_text(d, path)) {
-            text += "rmdir \"" + path + "\"\r\n";
+            dirs += "rmdir \"" + path + "\"\r\n";
+            if (_wcsicmp(d.c_str(), program_dir.c_str()) == 0) program_dir_line = path;
             RM_log_f("Adresář %s bude pravděpodobně zrušen", RM_text(d).c_str());
         } else {
             RM_log_f("Adresář %s nelze zrušit dávkovým souborem, zrušte jej ručně", RM_text(d).c_str());
         }
+    }
+    if (program_dir_line.empty()) {
+        text += dirs;
+    } else {
+        text += "set /a KRMRMV=0\r\n:Dirs\r\n" + dirs;
+        text += "if not exist \"" + program_dir_line + "\" goto Done\r\n";
+        text += "set /a KRMRMV+=1\r\nif %KRMRMV% lss 1000 goto Dirs\r\n:Done\r\n";
     }
     // The batch runs in its own directory and deletes itself last.
     text += in_root ? "del \\~VXLRMV~.BAT\r\n" : "del ~VXLRMV~.BAT\r\n";
