@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common/dll_search.h"
 #include "common/args.h"
 #include "common/co.h"
 #include "inst/startup.h"
@@ -11,22 +12,11 @@
 #include "win/pfu.h"
 #include "win/we.h"
 
-// Libraries come from the system directory only: a DLL planted beside the installer on
-// the distribution medium, or in the current directory, is never loaded.
-static void restrict_dll_search() {
-    typedef BOOL(WINAPI * SET_DEFAULT_DLL_DIRECTORIES)(DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    SET_DEFAULT_DLL_DIRECTORIES set_dirs =
-        kernel ? (SET_DEFAULT_DLL_DIRECTORIES)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
-    if (set_dirs) set_dirs(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    SetDllDirectoryW(L"");
-}
-
 // Constructed before the entry point, destroyed at process exit.
 static C_GDD global_data;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
-    restrict_dll_search();
+    DLL_restrict_search();
     WE_set_presenter(WE_window_presenter());
 
     std::vector<const char*> argv;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "common/dll_search.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "uninst/rm.h"
@@ -116,17 +117,6 @@ static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) 
     return DefDlgProcW(w, message, wp, lp);
 }
 
-// Libraries come from the system directory only: a DLL planted beside the uninstaller, or
-// in the current directory, is never loaded.
-static void restrict_dll_search() {
-    typedef BOOL(WINAPI * SET_DEFAULT_DLL_DIRECTORIES)(DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    SET_DEFAULT_DLL_DIRECTORIES set_dirs =
-        kernel ? (SET_DEFAULT_DLL_DIRECTORIES)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
-    if (set_dirs) set_dirs(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    SetDllDirectoryW(L"");
-}
-
 static bool auto_mode_requested() {
     int n = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
@@ -169,7 +159,7 @@ static int exit_code(int quit_code) {
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    restrict_dll_search();
+    DLL_restrict_search();
     RM_auto_mode = auto_mode_requested() ? 1 : 0;
 
     if (!register_class(instance)) {
