@@ -120,19 +120,20 @@ static int16_t compare_entry(void* array, int16_t i, const void* key) {
 // Binary search; 1 with the position of an equal name, or 0 with the position after which the
 // name belongs (-1: at the front).
 static int16_t search(int16_t count, void* array, const char* key, int16_t* pos, QSEARCH_COMPARE compare) {
-    int16_t found = QSEARCH_find(count, array, key, pos, compare);
-    if (*pos != -2) return found;
-    // Names with diacritics can make the Czech order contradict itself; where the search notices,
-    // a scan still finds an equal name.
-    *pos = -1;
+    if (QSEARCH_find(count, array, key, pos, compare)) return 1;
+    // Names that differ in case and diacritics can make the Czech order contradict itself, and
+    // the search may then pass an equal name by, noticed or not; a scan still finds it, so that
+    // a stored name is never missed or stored twice.
+    int16_t before = -1;
     for (int16_t i = 0; i < count; i++) {
         int16_t c = compare(array, i, key);
         if (c == 0) {
             *pos = i;
             return 1;
         }
-        if (c < 0) *pos = i;
+        if (c < 0) before = i;
     }
+    if (*pos == -2) *pos = before;
     return 0;
 }
 

@@ -400,6 +400,33 @@ TEST(WcoStore, KeepsOrderWhileGrowing) {
     EXPECT_EQ(2, v);
 }
 
+// Case and diacritics make the Czech order contradict itself ('C' before 'Č', yet 'Č'
+// before 'c' and 'c' before 'C'): the binary search alone passed 'C' by.
+TEST(WcoStore, NamesInAContradictoryOrderAreFoundAndKeptOnce) {
+    TEMP_DIR dir;
+    write_file("CZ.WCO",
+               lines({"BEGIN[S]", "a = 0", "c = 1", "C = 2", "Č = 3", "C = 4", "END[S]", "BEGIN[c]", "x = 1", "END[c]",
+                      "BEGIN[C]", "x = 2", "END[C]", "BEGIN[Č]", "x = 3", "END[Č]", "BEGIN[C]", "y = 4", "END[C]"}));
+    STORE st;
+    ASSERT_EQ(1, WCO_load(st, "CZ.WCO"));
+    ASSERT_EQ(1, WCO_select(st, "S"));
+    EXPECT_EQ(4, st->sections[st->current].entry_count);
+    EXPECT_EQ("0", text_of(st, "a"));
+    EXPECT_EQ("1", text_of(st, "c"));
+    EXPECT_EQ("4", text_of(st, "C"));
+    EXPECT_EQ("3", text_of(st, "Č"));
+    EXPECT_EQ(1, WCO_put_text(st, "C", "5"));
+    EXPECT_EQ(4, st->sections[st->current].entry_count);
+    EXPECT_EQ("5", text_of(st, "C"));
+
+    EXPECT_EQ(4, st->section_count);
+    int32_t v = 0;
+    EXPECT_EQ(1, WCO_get_int_in(st, "C", "x", &v));
+    EXPECT_EQ(2, v);
+    EXPECT_EQ(1, WCO_get_int_in(st, "C", "y", &v));
+    EXPECT_EQ(4, v);
+}
+
 TEST(WcoStore, NamesAndValuesAreTrimmedAndCut) {
     STORE st;
     ASSERT_EQ(1, WCO_select(st, "S"));
