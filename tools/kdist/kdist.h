@@ -2,10 +2,32 @@
 // stored files (plain or packed) and README.TXT in the formats kinstall reads.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/we.h"
 
 // The whole program on CP1250 arguments (the program name first); the exit code:
 // 0 done, 1 refused input or a failed write, 2 a wrong command line.
 int KDIST_main(int argc, const char* const* argv);
+
+// The program's arguments converted to CP1250 by `to_cp1250`; an argument that does not
+// come back the same through `from_cp1250` holds a letter CP1250 lacks and is refused.
+template <class ARG, class TO, class FROM>
+int KDIST_main_converted(int argc, ARG** argv, TO to_cp1250, FROM from_cp1250) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < argc; i++) {
+        texts.push_back(to_cp1250(argv[i]));
+        if (from_cp1250(texts.back().c_str()) != argv[i]) {
+            WE_error_f("Argument %d obsahuje znak, který kódová stránka 1250 nemá", i);
+            return 2;
+        }
+    }
+    std::vector<const char*> args;
+    for (const std::string& t : texts)
+        args.push_back(t.c_str());
+    return KDIST_main(argc, args.data());
+}
 
 // Platform pieces on CP1250 paths.
 // Makes a directory with its missing parents: 1 made or present and empty, 0 present and
