@@ -242,6 +242,9 @@ int16_t IFL_next(INST_PARAMS* params) {
     params->size = e.size;
     params->disk = e.disk;
     ST_copy(params->description, e.description, IFL_DESC_MAX);
+    // The description goes on screen and into one INST.LST line: control bytes become blanks.
+    for (char* c = params->description; *c; c++)
+        if ((unsigned char)*c < 0x20) *c = ' ';
     params->read++;
     return 1;
 }

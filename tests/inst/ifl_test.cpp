@@ -113,7 +113,7 @@ TEST(Ifl, CreateSetsTheDefaults) {
 TEST(Ifl, ReadsHeaderAndEntriesUpToTheCount) {
     TEMP_DIR dir;
     // Bytes after the counted entries are not entries.
-    write_list(2, {entry("A.EXE", "A.EX_", "EXE", 100, 0, "Program"), entry("B.TXT", "B.TX_", ".", 5, 1)},
+    write_list(2, {entry("A.EXE", "A.EX_", "EXE", 100, 0, "Program\r\nřádek\tdva"), entry("B.TXT", "B.TX_", ".", 5, 1)},
                entry_bytes(entry("C.TXT", "C.TX_", ".")));
     PARAMS params;
     INST_PARAMS* p = params.p;
@@ -126,7 +126,7 @@ TEST(Ifl, ReadsHeaderAndEntriesUpToTheCount) {
     EXPECT_STREQ("A.EX_", p->stored);
     EXPECT_STREQ("EXE", p->dir);
     EXPECT_EQ(100u, p->size);
-    EXPECT_STREQ("Program", p->description);
+    EXPECT_STREQ("Program  řádek dva", p->description); // one INST.LST line, whatever the list holds
     ASSERT_EQ(1, IFL_next(p));
     EXPECT_STREQ(".", p->dir);
     EXPECT_EQ(1, p->disk);
