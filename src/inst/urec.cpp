@@ -46,7 +46,9 @@ static void write_record(int16_t kind, const UNINST_RECORD& r) {
     if (FILE_write(INST_state.uninstall_file, raw, UNINST_RECORD_SIZE)) FILE_flush(INST_state.uninstall_file);
 }
 
-int16_t UNINST_add_file(const char* path, const char* part2, const char* part3) {
+// A record of the path joined with the parts given: a backslash before each part unless
+// the text already ends in one.
+static int16_t add_joined(int16_t kind, const char* path, const char* part2, const char* part3) {
     if (!path) {
         WE_internal_error(SRC, __LINE__);
         return 1;
@@ -62,8 +64,12 @@ int16_t UNINST_add_file(const char* path, const char* part2, const char* part3) 
         if (n == 0 || r.text[n - 1] != '\\') append(r.text, n, "\\");
         append(r.text, n, part);
     }
-    write_record(UNINST_FILE, r);
+    write_record(kind, r);
     return 1;
+}
+
+int16_t UNINST_add_file(const char* path, const char* part2, const char* part3) {
+    return add_joined(UNINST_FILE, path, part2, part3);
 }
 
 int16_t UNINST_add_dir(const char* path) {
@@ -82,24 +88,10 @@ int16_t UNINST_add_dir(const char* path) {
     return 1;
 }
 
-static int16_t add_key(int16_t kind, const char* key) {
-    if (!key) {
-        WE_internal_error(SRC, __LINE__);
-        return 1;
-    }
-    if (!INST_state.uninstall_file) return 1;
-    UNINST_RECORD r;
-    size_t n = 0;
-    r.text[0] = 0;
-    append(r.text, n, key);
-    write_record(kind, r);
-    return 1;
-}
-
 int16_t UNINST_add_hkcr_key(const char* key) {
-    return add_key(UNINST_HKCR_KEY, key);
+    return add_joined(UNINST_HKCR_KEY, key, nullptr, nullptr);
 }
 
 int16_t UNINST_add_hklm_key(const char* key) {
-    return add_key(UNINST_HKLM_KEY, key);
+    return add_joined(UNINST_HKLM_KEY, key, nullptr, nullptr);
 }
