@@ -649,10 +649,7 @@ void CO_reset_defaults(CO_SYSTEM& record) {
 }
 
 int16_t CO_load_system(C_WCO* store, CO_SYSTEM& record) {
-    if (!store) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store)) return 0;
     unsigned char* base = (unsigned char*)&record;
     int16_t result = 1;
     for (const CO_ITEM& it : ITEMS) {

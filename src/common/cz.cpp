@@ -103,26 +103,17 @@ int16_t CZ_upper(char* text) {
 }
 
 int16_t CZ_char_to_ascii(char* c) {
-    if (!c) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!c)) return 0;
     return char_to_base(c, COL_CP1250);
 }
 
 int16_t CZ_char_lower(char* c) {
-    if (!c) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!c)) return 0;
     return char_case(c, false);
 }
 
 int16_t CZ_char_upper(char* c) {
-    if (!c) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!c)) return 0;
     return char_case(c, true);
 }
 
@@ -139,10 +130,7 @@ static int16_t convert(char* text, COLUMN from, COLUMN to) {
 }
 
 int16_t CZ_convert(int16_t from, int16_t to, char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     switch (from) {
     case CZ_LATIN2:
         WE_internal_error(SRC, __LINE__);

@@ -30,10 +30,7 @@ static bool clock_now(bool utc, std::tm* tm, int* millis) {
 int16_t DATE_today(DATE_date* date) {
     std::tm tm;
     int ms;
-    if (!date || !clock_now(false, &tm, &ms)) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!date || !clock_now(false, &tm, &ms))) return 0;
     date->day = (int16_t)tm.tm_mday;
     date->month = (int16_t)(tm.tm_mon + 1);
     date->year = (int16_t)(tm.tm_year + 1900);
@@ -43,10 +40,7 @@ int16_t DATE_today(DATE_date* date) {
 int16_t DATE_time_now(DATE_time* time) {
     std::tm tm;
     int ms;
-    if (!time || !clock_now(false, &tm, &ms)) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!time || !clock_now(false, &tm, &ms))) return 0;
     time->hours = (int16_t)tm.tm_hour;
     time->minutes = (int16_t)tm.tm_min;
     time->seconds = (int16_t)tm.tm_sec;
@@ -57,10 +51,7 @@ int16_t DATE_time_now(DATE_time* time) {
 int16_t DATE_stamp_now(DATE_stamp* stamp) {
     std::tm tm;
     int ms;
-    if (!stamp || !clock_now(true, &tm, &ms)) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!stamp || !clock_now(true, &tm, &ms))) return 0;
     stamp->kind = DATE_KIND_UTC;
     stamp->hour = (int16_t)tm.tm_hour;
     stamp->minute = (int16_t)tm.tm_min;
@@ -192,10 +183,7 @@ int16_t DATE_read_time(DATE_stamp* stamp, const char* text) {
 }
 
 int16_t DATE_stamp_compare(const DATE_stamp* a, const DATE_stamp* b) {
-    if (!a || !b) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!a || !b)) return 0;
     bool ia = a->flags & DATE_INVALID, ib = b->flags & DATE_INVALID;
     if (ia || ib) return ia == ib ? 0 : ia ? -1 : 1;
     const int16_t fa[] = {a->year, a->month, a->day, a->hour, a->minute, a->second, a->hundredths};

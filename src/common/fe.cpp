@@ -9,18 +9,12 @@ static const char SRC[] = "..\\common\\fe";
 enum { PATH_MAX_CHARS = 1024 };
 
 int16_t FE_exists(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!path)) return 0;
     return *path && FE_sys_kind(path) >= 0 ? 1 : 0;
 }
 
 int16_t FE_dir_exists(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!path)) return 0;
     if (FE_exists(path)) return 1;
     // An empty name would become the root after the appended backslash.
     if (!*path) return 0;
@@ -39,26 +33,17 @@ int16_t FE_dir_exists(const char* path) {
 }
 
 int16_t FE_rename(const char* old_path, const char* new_path) {
-    if (!old_path || !new_path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!old_path || !new_path)) return 0;
     return *old_path && *new_path && FE_sys_rename(old_path, new_path) ? 1 : 0;
 }
 
 int16_t FE_delete(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!path)) return 0;
     return *path && FE_sys_delete(path) ? 1 : 0;
 }
 
 int16_t FE_get_dir(char* buffer) {
-    if (!buffer) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!buffer)) return 0;
     std::string dir;
     // A directory longer than a path buffer cannot be handed on whole.
     if (!FE_sys_get_dir(dir) || dir.size() > PATH_MAX_CHARS) {
@@ -70,34 +55,22 @@ int16_t FE_get_dir(char* buffer) {
 }
 
 int16_t FE_set_dir(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!path)) return 0;
     return *path && FE_sys_set_dir(path) ? 1 : 0;
 }
 
 int16_t FE_make_dir(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!path)) return 0;
     return *path && FE_sys_make_dir(path) ? 1 : 0;
 }
 
 int16_t FE_same_file(const char* a, const char* b) {
-    if (!a || !b) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!a || !b)) return 0;
     return *a && *b && FE_sys_same_file(a, b) ? 1 : 0;
 }
 
 int16_t FE_change_dir(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!path)) return 0;
     char copy[PATH_MAX_CHARS + 1];
     size_t n = strnlen(path, PATH_MAX_CHARS);
     memcpy(copy, path, n);
@@ -107,10 +80,7 @@ int16_t FE_change_dir(const char* path) {
 #ifdef _WIN32
         // Windows names are case-blind, so only the drive letter needs upper-casing.
         char letter = copy[0] >= 'a' && copy[0] <= 'z' ? (char)(copy[0] - 'a' + 'A') : copy[0];
-        if (!FE_select_drive((int16_t)(letter - 'A'))) {
-            WE_internal_error(SRC, __LINE__);
-            return 0;
-        }
+        if (WE_BROKEN(!FE_select_drive((int16_t)(letter - 'A')))) return 0;
         rest = copy + 2;
         // "C:" alone selects the drive and keeps its directory.
         if (!*rest) return 1;

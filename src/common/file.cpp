@@ -113,29 +113,20 @@ int16_t FILE_new(FILE_OBJ*& f, const char* name) {
 }
 
 int16_t FILE_delete(FILE_OBJ*& f) {
-    if (!f) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!f)) return 0;
     if (f->stream) FILE_close(f, 0);
     MM_destroy(f, SRC, __LINE__);
     return 1;
 }
 
 int16_t FILE_open(FILE_OBJ* f, int16_t mode) {
-    if (!f || f->stream) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!f || f->stream)) return 0;
     if (mode < 1 || mode > 8) {
         WE_switch_error(SRC, __LINE__);
         return 0;
     }
     const char* stream_mode = STREAM_MODE[mode];
-    if (!f->name[0]) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!f->name[0])) return 0;
     if (stat_on) fprintf(stat_file, "Otevreni souboru %s v rezimu %s\n", f->name, stream_mode);
     f->stream = FILE_sys_open(f->name, stream_mode);
     if (!f->stream) {
@@ -149,10 +140,7 @@ int16_t FILE_open(FILE_OBJ* f, int16_t mode) {
 }
 
 int16_t FILE_close(FILE_OBJ* f, int16_t delete_file) {
-    if (!f) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!f)) return 0;
     if (!f->stream) {
         if (delete_file && f->name[0]) FE_delete(f->name);
         return 0;
@@ -189,19 +177,13 @@ int32_t FILE_size(FILE_OBJ* f) {
 
 int16_t FILE_seek(FILE_OBJ* f, int32_t position) {
     if (not_open(f, __LINE__)) return 0;
-    if (position < 0) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(position < 0)) return 0;
     return fseek(f->stream, position, SEEK_SET) == 0 ? 1 : 0;
 }
 
 int16_t FILE_read(FILE_OBJ* f, void* buffer, int32_t n) {
     if (not_open(f, __LINE__)) return 0;
-    if (!buffer || n < 1) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!buffer || n < 1)) return 0;
     if (fread(buffer, (size_t)n, 1, f->stream) != 1) {
         WE_error_f(MSG_READ, f->name);
         return 0;
@@ -211,10 +193,7 @@ int16_t FILE_read(FILE_OBJ* f, void* buffer, int32_t n) {
 
 int16_t FILE_write(FILE_OBJ* f, const void* buffer, int32_t n) {
     if (not_open(f, __LINE__)) return 0;
-    if (!buffer || n < 1) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!buffer || n < 1)) return 0;
     if (fwrite(buffer, (size_t)n, 1, f->stream) != 1) {
         WE_error_f(MSG_WRITE, f->name);
         return 0;
@@ -269,10 +248,7 @@ static int16_t read_record(FILE_OBJ* f, char* buffer, int32_t n) {
         buffer[0] = 0;
         return 1;
     }
-    if (n < len) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(n < len)) return 0;
     memset(buffer, ' ', (size_t)n);
     if (fread(buffer, (size_t)len, 1, f->stream) != 1) {
         buffer[0] = 0;
@@ -285,10 +261,7 @@ static int16_t read_record(FILE_OBJ* f, char* buffer, int32_t n) {
 
 int16_t FILE_read_line(FILE_OBJ* f, char* buffer, int32_t n) {
     if (not_open(f, __LINE__)) return 0;
-    if (!buffer || n < 1) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!buffer || n < 1)) return 0;
     switch (f->mode) {
     case FILE_TEXT_READ:
     case FILE_TEXT_UPDATE_NEW:
@@ -301,10 +274,7 @@ int16_t FILE_read_line(FILE_OBJ* f, char* buffer, int32_t n) {
 
 int16_t FILE_write_line(FILE_OBJ* f, const char* text) {
     if (not_open(f, __LINE__)) return 0;
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     size_t len = strlen(text);
     bool ok;
     switch (f->mode) {
@@ -317,10 +287,7 @@ int16_t FILE_write_line(FILE_OBJ* f, const char* text) {
     case FILE_BIN_WRITE:
     case FILE_BIN_UPDATE_NEW:
     case FILE_BIN_UPDATE: {
-        if (len > FILE_RECORD_MAX) {
-            WE_internal_error(SRC, __LINE__);
-            return 0;
-        }
+        if (WE_BROKEN(len > FILE_RECORD_MAX)) return 0;
         unsigned char prefix[8];
         for (int i = 0; i < 4; i++) {
             prefix[i] = (unsigned char)(RECORD_TAG >> (8 * i));

@@ -321,28 +321,19 @@ static void* checked_alloc(int16_t kind, int32_t count, int32_t size, const char
 
 void* MM_alloc(int32_t size, const char* file, int line) {
     if (checking) return checked_alloc(K_ALLOC, 0, size, file, line);
-    if (size <= 0) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(size <= 0)) return nullptr;
     return malloc((size_t)size);
 }
 
 void* MM_calloc(int32_t count, int32_t size, const char* file, int line) {
     if (checking) return checked_alloc(K_CALLOC, count, size, file, line);
-    if (count <= 0 || size <= 0) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(count <= 0 || size <= 0)) return nullptr;
     return calloc((size_t)count, (size_t)size);
 }
 
 void* MM_new(int32_t size, const char* file, int line) {
     if (checking) return checked_alloc(K_NEW, 0, size, file, line);
-    if (size <= 0) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(size <= 0)) return nullptr;
     return calloc(1, (size_t)size);
 }
 
@@ -397,10 +388,7 @@ void MM_delete_check(void* p, const char* file, int line) {
 }
 
 int16_t MM_check(void* p) {
-    if (!p) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!p)) return 0;
     return intact(p) ? 1 : 0;
 }
 

@@ -17,10 +17,7 @@ static int sign(int16_t c) {
 }
 
 int16_t QSORT_sort(int16_t count, void* array, QSORT_COMPARE compare, QSORT_SWAP swap) {
-    if (!compare || !swap) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!compare || !swap)) return 0;
     if (count <= 0 || !array) return 0;
     if (count == 1) return 1;
 

@@ -9,10 +9,7 @@
 static const char SRC[] = "..\\common\\st";
 
 int16_t ST_alloc(int32_t n, char** p) {
-    if (!p || n < 0 || n == INT32_MAX) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!p || n < 0 || n == INT32_MAX)) return 0;
     *p = (char*)MM_calloc(1, n + 1, SRC, __LINE__);
     if (!*p) {
         WE_no_memory();
@@ -29,10 +26,7 @@ int16_t ST_free(char*& p) {
 }
 
 int16_t ST_dup(const char* text, char** p) {
-    if (!text || !p) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text || !p)) return 0;
     int32_t n = (int32_t)strlen(text);
     if (!ST_alloc(n, p)) return 0;
     memcpy(*p, text, (size_t)n);
@@ -48,10 +42,7 @@ static bool blank(char c) {
 }
 
 int16_t ST_trim(char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     size_t start = 0;
     while (blank(text[start]))
         start++;
@@ -65,10 +56,7 @@ int16_t ST_trim(char* text) {
 
 int16_t ST_copy(char* dest, const char* src, int32_t n) {
     // A negative limit is what an exhausted room computes to: nothing is written.
-    if (!dest || !src || n < 0) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!dest || !src || n < 0)) return 0;
     size_t len = strlen(src);
     if (n > 0 && len > (size_t)n) len = (size_t)n;
     memmove(dest, src, len);
@@ -77,10 +65,7 @@ int16_t ST_copy(char* dest, const char* src, int32_t n) {
 }
 
 int16_t ST_append(char* dest, const char* src, int32_t n) {
-    if (!dest || !src) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!dest || !src)) return 0;
     size_t dl = strlen(dest), sl = strlen(src);
     if (n <= 0 || dl + sl <= (size_t)n) {
         memmove(dest + dl, src, sl + 1);
@@ -95,10 +80,7 @@ int16_t ST_append(char* dest, const char* src, int32_t n) {
 }
 
 int16_t ST_pad_spaces(char* text, int32_t n) {
-    if (!text || n <= 0) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text || n <= 0)) return 0;
     size_t len = strlen(text);
     if (len >= (size_t)n) {
         text[n - 1] = '>';
@@ -110,29 +92,20 @@ int16_t ST_pad_spaces(char* text, int32_t n) {
 }
 
 int16_t ST_upper(char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     CZ_upper(text);
     return 1;
 }
 
 int16_t ST_lower(char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     CZ_lower(text);
     return 1;
 }
 
 // The searches are written once on const texts; the non-const forms hand the same position back.
 const char* ST_find_char(const char* text, char c) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!text)) return nullptr;
     return strchr(text, c);
 }
 
@@ -141,10 +114,7 @@ char* ST_find_char(char* text, char c) {
 }
 
 const char* ST_find_last_char(const char* text, char c) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!text)) return nullptr;
     return strrchr(text, c);
 }
 
@@ -153,10 +123,7 @@ char* ST_find_last_char(char* text, char c) {
 }
 
 const char* ST_find_text(const char* text, const char* sought) {
-    if (!text || !sought) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!text || !sought)) return nullptr;
     return strstr(text, sought);
 }
 
@@ -165,10 +132,7 @@ char* ST_find_text(char* text, const char* sought) {
 }
 
 const char* ST_find_any(const char* text, const char* set) {
-    if (!text || !set) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!text || !set)) return nullptr;
     for (const char* s = set; *s; s++) {
         const char* hit = strchr(text, *s);
         if (hit) return hit;
@@ -181,20 +145,14 @@ char* ST_find_any(char* text, const char* set) {
 }
 
 int16_t ST_replace_char(char* text, char old_c, char new_c) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     for (char* p = text; *p; p++)
         if (*p == old_c) *p = new_c;
     return 1;
 }
 
 int16_t ST_remove_char(char* text, char c) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     char* out = text;
     for (const char* p = text; *p; p++)
         if (*p != c) *out++ = *p;
@@ -236,10 +194,7 @@ static int compare_pair(char x, char y) {
 }
 
 int ST_compare_cz(const char* a, const char* b) {
-    if (!a || !b) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!a || !b)) return 0;
     while (*a && *b && *a == *b)
         a++, b++;
     if (!*a && !*b) return 0;
@@ -249,10 +204,7 @@ int ST_compare_cz(const char* a, const char* b) {
 }
 
 int ST_compare_cz_amp(const char* a, const char* b) {
-    if (!a || !b) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!a || !b)) return 0;
     while (*a && *b) {
         if (*a == '&' || *b == '&') {
             if (*a == '&') a++;

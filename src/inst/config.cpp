@@ -30,10 +30,7 @@ static const DIR_VALUE DIR_VALUES[] = {
 
 int16_t INST_write_configuration() {
     const INST_PARAMS* p = INST_state.params;
-    if (!p || !WCO_store || strlen(p->target) < 3) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!p || !WCO_store || strlen(p->target) < 3)) return 0;
     const char* target = p->target;
     if (strlen(target) > TARGET_MAX) {
         WE_error_f("Chybná cílová cesta %s", target);

@@ -32,10 +32,7 @@ static HMODULE load_help_control() {
 }
 
 int16_t INST_check_help() {
-    if (!INST_state.params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!INST_state.params)) return 0;
     HMODULE help = load_help_control();
     if (help) {
         FreeLibrary(help);
@@ -69,10 +66,7 @@ int16_t INST_check_help() {
 }
 
 int16_t INST_make_function_list() {
-    if (!INST_state.params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!INST_state.params)) return 0;
     const char* target = INST_state.params->target;
     char drive[3] = {target[0], target[0] ? target[1] : '\0', 0};
     char exe_dir[PATH_BUF], program[PATH_BUF];

@@ -117,10 +117,7 @@ static bool reserved_device(const char* name) {
 }
 
 int16_t IFL_name_usable(const char* name, int16_t dir) {
-    if (!name) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!name)) return 0;
     if (dir && strcmp(name, ".") == 0) return 1;
     if (!name[0]) return 0;
     bool only_dots_and_blanks = true;
@@ -136,10 +133,7 @@ int16_t IFL_name_usable(const char* name, int16_t dir) {
 // The parameter block and the reader.
 
 int16_t IFL_create(INST_PARAMS** params) {
-    if (!params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!params)) return 0;
     INST_PARAMS* p = (INST_PARAMS*)MM_calloc(1, (int32_t)sizeof(INST_PARAMS), SRC, 21);
     if (!p) {
         WE_no_memory();
@@ -172,10 +166,7 @@ int16_t IFL_destroy(INST_PARAMS** params) {
 }
 
 int16_t IFL_open(INST_PARAMS* params) {
-    if (!params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!params)) return 0;
     params->unusable = 0;
     if (!params->list) {
         if (!FILE_new(params->list, LIST_NAME)) return 0;
@@ -221,10 +212,7 @@ static int16_t refuse_entry(INST_PARAMS* params, const char* format, const char*
 }
 
 int16_t IFL_next(INST_PARAMS* params) {
-    if (!params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!params)) return 0;
     if (params->unusable || !params->list) return 0;
     if (params->read >= params->count) return 0;
     unsigned char raw[DISKLIST_ENTRY_SIZE];
@@ -250,10 +238,7 @@ int16_t IFL_next(INST_PARAMS* params) {
 }
 
 int16_t IFL_close(INST_PARAMS* params) {
-    if (!params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!params)) return 0;
     if (params->list) {
         FILE_close(params->list, 0);
         FILE_delete(params->list);
@@ -277,10 +262,7 @@ static void append_field(char* line, size_t& n, const char* field, size_t max) {
 }
 
 int16_t IFL_write_inst_line(FILE_OBJ* list_file, const INST_PARAMS* params) {
-    if (!params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!params)) return 0;
     if (!list_file) return 0;
     char line[IFL_PATH_MAX + 2 * (IFL_NAME_MAX + 1) + IFL_DESC_MAX + 2];
     size_t n = 0;

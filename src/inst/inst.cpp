@@ -173,14 +173,8 @@ int16_t INST_space_check(uint64_t free_clusters, uint32_t cluster_size) {
 }
 
 int16_t INST_run(INST_PARAMS* params) {
-    if (!params) {
-        WE_internal_error(SRC, 94);
-        return 0;
-    }
-    if (!INST_state.screen) {
-        WE_internal_error(SRC, 95);
-        return 0;
-    }
+    if (WE_BROKEN_AT(!params, INST_LINE_RUN_NO_PARAMS)) return 0;
+    if (WE_BROKEN_AT(!INST_state.screen, INST_LINE_RUN_NO_SCREEN)) return 0;
     INST_state.abort_request = 0;
     INST_state.params = params;
 

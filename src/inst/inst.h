@@ -29,6 +29,9 @@ struct INST_STATE {
 
 extern INST_STATE INST_state;
 
+// Lines that the installer's own internal-error reports name: fixed by the system, not by
+// where the guard happens to stand in the source.
+enum { INST_LINE_NO_SCREEN = 74, INST_LINE_RUN_NO_PARAMS = 94, INST_LINE_RUN_NO_SCREEN = 95 };
 int16_t INST_set_screen(C_INST_FORM* screen);
 int16_t INST_run(INST_PARAMS* params);
 int16_t INST_request_abort();

@@ -33,14 +33,8 @@ static bool read_number(const char* word, int32_t* value) {
 
 int16_t INST_check_disk_label() {
     const INST_PARAMS* params = INST_state.params;
-    if (!params) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
-    if (INST_state.disk < 0 || INST_state.disk >= IFL_DISKS_MAX) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!params)) return 0;
+    if (WE_BROKEN(INST_state.disk < 0 || INST_state.disk >= IFL_DISKS_MAX)) return 0;
     char path[IFL_PATH_MAX + 8];
     char letter[2] = {(char)('A' + INST_state.disk), 0};
     ST_copy(path, params->source, IFL_PATH_MAX);

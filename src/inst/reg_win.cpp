@@ -31,10 +31,7 @@ int16_t REG_set_default(REG_ROOT root, const char* key, const char* text) {
 }
 
 int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const char* text) {
-    if (!key || !text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!key || !text)) return 0;
     HKEY base = root_key(root);
     if (!base) return 0;
     HKEY hk;
@@ -53,10 +50,7 @@ int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const ch
 }
 
 int16_t REG_get_value(REG_ROOT root, const char* key, const char* name, char* buffer, int32_t limit) {
-    if (!key || !buffer || limit < 0) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!key || !buffer || limit < 0)) return 0;
     buffer[0] = 0;
     HKEY base = root_key(root);
     if (!base) return 0;

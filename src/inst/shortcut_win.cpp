@@ -36,10 +36,7 @@ static std::wstring full_path(const char* name) {
 }
 
 int16_t INST_make_shortcut(const char* link, const char* program, const char* description, const char* work_dir) {
-    if (!link || !program || !description || !work_dir) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!link || !program || !description || !work_dir)) return 0;
     // S_FALSE (already initialised) must be balanced as well; a thread in another mode must not be.
     HRESULT init = CoInitialize(nullptr);
     IShellLinkW* shell_link = nullptr;

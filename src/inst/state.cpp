@@ -6,10 +6,7 @@ static const char SRC[] = "inst";
 INST_STATE INST_state = {};
 
 int16_t INST_set_screen(C_INST_FORM* screen) {
-    if (!screen) {
-        WE_internal_error(SRC, 74);
-        return 0;
-    }
+    if (WE_BROKEN_AT(!screen, INST_LINE_NO_SCREEN)) return 0;
     INST_state.screen = screen;
     return 1;
 }

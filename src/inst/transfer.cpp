@@ -44,10 +44,7 @@ static bool same_name(const char* a, const char* b) {
 
 int16_t INST_unpack() {
     const INST_PARAMS* p = INST_state.params;
-    if (!p) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!p)) return 0;
     // Deleting the target name would delete the packed copy when both names are one file.
     if (!same_name(p->name, p->stored) && FE_exists(p->name)) FE_delete(p->name);
     C_ZIP* zip = new (SRC, __LINE__) C_ZIP();
@@ -123,10 +120,7 @@ static int16_t transfer_packed(const char* source, const char* installed) {
 
 int16_t INST_transfer() {
     INST_PARAMS* p = INST_state.params;
-    if (!p) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!p)) return 0;
     INST_state.disk = 0;
     if (!INST_check_disk_label()) return 0;
     if (!IFL_open(p)) {

@@ -49,10 +49,7 @@ static void write_record(int16_t kind, const UNINST_RECORD& r) {
 // A record of the path joined with the parts given: a backslash before each part unless
 // the text already ends in one.
 static int16_t add_joined(int16_t kind, const char* path, const char* part2, const char* part3) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 1;
-    }
+    if (WE_BROKEN(!path)) return 1;
     if (!INST_state.uninstall_file) return 1;
     UNINST_RECORD r;
     size_t n = 0;
@@ -73,10 +70,7 @@ int16_t UNINST_add_file(const char* path, const char* part2, const char* part3) 
 }
 
 int16_t UNINST_add_dir(const char* path) {
-    if (!path) {
-        WE_internal_error(SRC, __LINE__);
-        return 1;
-    }
+    if (WE_BROKEN(!path)) return 1;
     if (!INST_state.uninstall_file) return 1;
     UNINST_RECORD r;
     size_t len = strlen(path);

@@ -599,9 +599,6 @@ int16_t MSG_set_text(int32_t id, const char* text) {
         WE_switch_error(SRC, __LINE__);
         return 0;
     }
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     return ST_copy(slots[i], text, MSG_SLOT_MAX);
 }

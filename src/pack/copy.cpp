@@ -23,10 +23,7 @@ static char* take_buffer(int32_t& size) {
 }
 
 int16_t COPY_file(const char* source, const char* destination) {
-    if (!source || !destination) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!source || !destination)) return 0;
     int32_t size = 0;
     char* buffer = take_buffer(size);
     if (!buffer) {

@@ -7,10 +7,7 @@
 static const char SRC[] = "..\\pack\\ssc";
 
 int16_t SSC_take_word(char* line, char* word) {
-    if (!line || !word) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!line || !word)) return 0;
     size_t len = strlen(line);
     if (len && line[len - 1] == '\n') line[--len] = 0;
     for (size_t i = 0; i < len; i++)
@@ -38,9 +35,6 @@ int16_t SSC_take_word(char* line, char* word) {
 }
 
 int16_t SSC_equal(const char* a, const char* b) {
-    if (!a || !b) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!a || !b)) return 0;
     return strcmp(a, b) == 0 ? 1 : 0;
 }

@@ -78,17 +78,11 @@ static bool has_line_break(const char* text, size_t len) {
 // The caller's key or section name trimmed and cut to 40 characters, into out (41 bytes).
 // The caller's text is never changed.
 static int16_t take_name(const char* text, char* out, bool is_key) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     const char* start;
     size_t len;
     trimmed_span(text, &start, &len);
-    if (!len) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!len)) return 0;
     if (len > WCO_NAME_MAX) {
         WE_internal_error(SRC, __LINE__);
         len = WCO_NAME_MAX;
@@ -96,10 +90,7 @@ static int16_t take_name(const char* text, char* out, bool is_key) {
             len--;
     }
     // A key with '=' would be split at it when read back.
-    if (has_line_break(start, len) || (is_key && memchr(start, '=', len))) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(has_line_break(start, len) || (is_key && memchr(start, '=', len)))) return 0;
     memcpy(out, start, len);
     out[len] = 0;
     return 1;
@@ -193,10 +184,7 @@ static int16_t find_section(C_WCO* store, const char* name, bool create) {
     int16_t pos;
     if (search(store->section_count, store->sections, name, &pos, compare_section)) return pos;
     if (!create) return -1;
-    if (store->section_count >= SLOTS_MAX) {
-        WE_internal_error(SRC, __LINE__);
-        return -2;
-    }
+    if (WE_BROKEN(store->section_count >= SLOTS_MAX)) return -2;
     if (store->section_count >= store->section_slots) {
         int32_t slots = store->section_slots + SECTION_GROW;
         if (slots > SLOTS_MAX) slots = SLOTS_MAX;
@@ -228,10 +216,7 @@ static int16_t find_section(C_WCO* store, const char* name, bool create) {
 
 // Stores a value (trimmed and cut here) under a key already taken by take_name.
 static PUT_RESULT put_value(C_WCO_SECTION& s, const char* key, const char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return PUT_REFUSED;
-    }
+    if (WE_BROKEN(!text)) return PUT_REFUSED;
     const char* start;
     size_t len;
     trimmed_span(text, &start, &len);
@@ -241,10 +226,7 @@ static PUT_RESULT put_value(C_WCO_SECTION& s, const char* key, const char* text)
         while (len && blank(start[len - 1]))
             len--;
     }
-    if (has_line_break(start, len)) {
-        WE_internal_error(SRC, __LINE__);
-        return PUT_REFUSED;
-    }
+    if (WE_BROKEN(has_line_break(start, len))) return PUT_REFUSED;
     int16_t pos;
     bool found = search(s.entry_count, s.entries, key, &pos, compare_entry);
     if (found && strlen(s.entries[pos].value) == len && !memcmp(s.entries[pos].value, start, len)) return PUT_OK;
@@ -305,19 +287,13 @@ static int16_t store_value(C_WCO_SECTION* s, const char* key, const char* text) 
 
 // The section the current-section operations act on; null (an internal error) when none is selected.
 static C_WCO_SECTION* current_section(C_WCO* store) {
-    if (!store || store->current < 0 || store->current >= store->section_count) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!store || store->current < 0 || store->current >= store->section_count)) return nullptr;
     return &store->sections[store->current];
 }
 
 static C_WCO_SECTION* named_section(C_WCO* store, const char* section, bool create) {
     char name[WCO_NAME_MAX + 1];
-    if (!store) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!store)) return nullptr;
     if (!take_name(section, name, false)) return nullptr;
     int16_t i = find_section(store, name, create);
     return i >= 0 ? &store->sections[i] : nullptr;
@@ -347,10 +323,7 @@ int16_t WCO_new(C_WCO*& store) {
 }
 
 int16_t WCO_delete(C_WCO*& store) {
-    if (!store) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store)) return 0;
     for (int16_t i = 0; i < store->section_count; i++)
         free_section(store->sections[i]);
     if (store->sections) MM_free(store->sections, SRC, __LINE__);
@@ -360,10 +333,7 @@ int16_t WCO_delete(C_WCO*& store) {
 }
 
 int16_t WCO_select(C_WCO* store, const char* section) {
-    if (!store) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store)) return 0;
     if (!section) {
         store->current = -1;
         return 1;
@@ -478,10 +448,7 @@ static void tidy_after_reading(C_WCO* store) {
 }
 
 int16_t WCO_load(C_WCO* store, const char* path) {
-    if (!store || !path || strlen(path) > WCO_PATH_MAX) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store || !path || strlen(path) > WCO_PATH_MAX)) return 0;
     strcpy(store->file_name, path);
     if (!FE_exists(path)) return 0;
     FILE_OBJ* f = nullptr;
@@ -501,10 +468,7 @@ int16_t WCO_load(C_WCO* store, const char* path) {
 static bool write_text(FILE_OBJ* f, const char* text) {
     char line[LINE_BUF + 2];
     size_t len = strlen(text);
-    if (len > LINE_BUF) {
-        WE_internal_error(SRC, __LINE__);
-        return false;
-    }
+    if (WE_BROKEN(len > LINE_BUF)) return false;
     memcpy(line, text, len);
     line[len++] = '\n';
     return FILE_write(f, line, (int32_t)len) == 1;
@@ -550,10 +514,7 @@ static int16_t write_file(C_WCO* store) {
 }
 
 int16_t WCO_save(C_WCO* store, const char* path) {
-    if (!store || (path && strlen(path) > WCO_PATH_MAX)) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store || (path && strlen(path) > WCO_PATH_MAX))) return 0;
     bool needed = store->changed != 0;
     if (path) {
         char a[WCO_PATH_MAX + 1], b[WCO_PATH_MAX + 1];
@@ -566,10 +527,7 @@ int16_t WCO_save(C_WCO* store, const char* path) {
             needed = true;
         }
     }
-    if (!store->file_name[0]) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store->file_name[0])) return 0;
     for (int16_t i = 0; !needed && i < store->section_count; i++)
         needed = store->sections[i].changed != 0;
     if (!needed && FE_exists(store->file_name)) return 1;
@@ -577,10 +535,7 @@ int16_t WCO_save(C_WCO* store, const char* path) {
 }
 
 int16_t WCO_save_always(C_WCO* store, const char* path) {
-    if (!store) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!store)) return 0;
     store->changed = 1;
     return WCO_save(store, path);
 }
@@ -597,10 +552,7 @@ static bool value_copy(C_WCO_SECTION* s, const char* key, char* work) {
 }
 
 static int16_t get_text(C_WCO_SECTION* s, const char* key, char* buffer, int32_t limit) {
-    if (!buffer || limit < 0) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!buffer || limit < 0)) return 0;
     const char* v = find_value(s, key);
     if (!v) return 0;
     size_t n = strlen(v);
@@ -612,10 +564,7 @@ static int16_t get_text(C_WCO_SECTION* s, const char* key, char* buffer, int32_t
 
 static int16_t get_int(C_WCO_SECTION* s, const char* key, int32_t* value) {
     char work[WCO_VALUE_MAX + 1];
-    if (!value) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!value)) return 0;
     if (!value_copy(s, key, work)) return 0;
     return ETS_read_int(work, value);
 }
@@ -627,10 +576,7 @@ static int16_t put_int(C_WCO_SECTION* s, const char* key, int32_t value) {
 }
 
 static int16_t get_yes_no(C_WCO_SECTION* s, const char* key, int16_t* flag) {
-    if (!flag) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!flag)) return 0;
     const char* v = find_value(s, key);
     if (!v) return 0;
     *flag = ETS_yes_no_value(v);
@@ -676,10 +622,7 @@ int16_t WCO_get_short(C_WCO* store, const char* key, int16_t* value) {
     char work[WCO_VALUE_MAX + 1];
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!value) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!value)) return 0;
     return value_copy(s, key, work) ? ETS_read_short(work, value) : 0;
 }
 
@@ -692,10 +635,7 @@ template <class T> static int16_t get_real(C_WCO* store, const char* key, T* val
     char work[WCO_VALUE_MAX + 1];
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!value) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!value)) return 0;
     float v;
     if (!value_copy(s, key, work) || !ETS_read_real(work, &v)) return 0;
     *value = v;
@@ -726,10 +666,7 @@ int16_t WCO_get_2real(C_WCO* store, const char* key, float* x, float* y) {
     char work[WCO_VALUE_MAX + 1];
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!x || !y) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!x || !y)) return 0;
     float a, b;
     if (!value_copy(s, key, work) || !ETS_read_real(work, &a)) return 0;
     ETS_skip_comma(work);
@@ -751,10 +688,7 @@ int16_t WCO_get_4real(C_WCO* store, const char* key, float* x1, float* y1, float
     char work[WCO_VALUE_MAX + 1];
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!x1 || !y1 || !x2 || !y2) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!x1 || !y1 || !x2 || !y2)) return 0;
     float v[4];
     if (!value_copy(s, key, work)) return 0;
     for (int i = 0; i < 4; i++)
@@ -788,10 +722,7 @@ int16_t WCO_put_yes_no(C_WCO* store, const char* key, int16_t flag) {
 template <class T> static int16_t get_enum(C_WCO* store, const char* key, T* out, T (*value_of)(const char*)) {
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!out) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!out)) return 0;
     const char* v = find_value(s, key);
     if (!v) return 0;
     *out = value_of(v);
@@ -858,10 +789,7 @@ int16_t WCO_get_rgb(C_WCO* store, const char* key, WCO_RGB* rgb) {
     char work[WCO_VALUE_MAX + 1];
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!rgb) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!rgb)) return 0;
     if (!value_copy(s, key, work)) return 0;
     int32_t c[3];
     for (int i = 0; i < 3; i++) {
@@ -883,10 +811,7 @@ int16_t WCO_put_rgb(C_WCO* store, const char* key, const WCO_RGB* rgb) {
     char work[WCO_VALUE_MAX + 1];
     C_WCO_SECTION* s = current_section(store);
     if (!s) return 0;
-    if (!rgb) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!rgb)) return 0;
     snprintf(work, sizeof work, "%d, %d, %d, %.*s", rgb->red, rgb->green, rgb->blue, (int)WCO_NAME_MAX, rgb->name);
     return store_value(s, key, work);
 }

@@ -1,12 +1,12 @@
 // The uninstaller kremove: one dialog with a log; removes what UNINST.LST records in three
 // passes (registry keys, files, directories) and leaves the rest to a clean-up batch.
 #pragma once
+#include "uninst/rm_ids.h"
 #include <cstdint>
 
 #include "uninst/rm_places.h"
 
 enum { RM_LOG_SIZE = 128000, RM_DIR_SLOTS = 30, RM_PATH_MAX = 1024 };
-enum { RM_ID_OK = 1, RM_ID_END = 2, RM_ID_STATE = 101, RM_ID_LOG = 102 };
 
 // Set for exactly one argument beginning with "-r": the removal runs unattended.
 extern int16_t RM_auto_mode;

@@ -21,10 +21,7 @@ static void consume(char* text, size_t n) {
 }
 
 int16_t ETS_read_int(char* text, int32_t* value) {
-    if (!text || !value) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text || !value)) return 0;
     size_t i = 0;
     while (is_blank(text[i]))
         i++;
@@ -46,10 +43,7 @@ int16_t ETS_read_int(char* text, int32_t* value) {
 }
 
 int16_t ETS_read_short(char* text, int16_t* value) {
-    if (!text || !value) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text || !value)) return 0;
     int32_t v;
     if (!ETS_read_int(text, &v)) return 0;
     uint16_t low = (uint16_t)((uint32_t)v & 0xFFFFu);
@@ -58,10 +52,7 @@ int16_t ETS_read_short(char* text, int16_t* value) {
 }
 
 int16_t ETS_skip_separator(char* text, char separator) {
-    if (!text || !separator) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text || !separator)) return 0;
     size_t i = 0;
     while (is_blank(text[i]))
         i++;
@@ -75,10 +66,7 @@ int16_t ETS_skip_comma(char* text) {
 }
 
 int16_t ETS_read_real(char* text, float* value) {
-    if (!text || !value) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text || !value)) return 0;
     size_t start = 0;
     while (is_blank(text[start]))
         start++;
@@ -171,10 +159,7 @@ const char* ETS_colour_name(unsigned char colour) {
 }
 
 unsigned char ETS_colour_value(const char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return COLOURS - 1;
-    }
+    if (WE_BROKEN(!text)) return COLOURS - 1;
     char a[COLOUR_LEN + 1], b[COLOUR_LEN + 1];
     prepare(text, COLOUR_LEN, a);
     ST_trim(a);
@@ -395,10 +380,7 @@ const char* ETS_key_name(int16_t key) {
 }
 
 int16_t ETS_key_value(const char* text) {
-    if (!text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!text)) return 0;
     char buf[81];
     ST_copy(buf, text, 80);
     ST_trim(buf);

@@ -12,10 +12,7 @@ C_GDD* GDD = nullptr;
 
 C_GDD::C_GDD() {
     MM_start();
-    if (WCO_store || store || window_data) {
-        WE_internal_error(SRC, __LINE__);
-        return;
-    }
+    if (WE_BROKEN(WCO_store || store || window_data)) return;
     if (!WCO_new(WCO_store)) return;
     store = WCO_store;
     window_data = (C_GWM*)MM_calloc(1, sizeof(C_GWM), SRC_GWM, __LINE__);

@@ -55,10 +55,7 @@ int16_t PFU_create(C_PFU*& registry) {
 }
 
 int16_t PFU_destroy(C_PFU*& registry) {
-    if (!registry) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!registry)) return 0;
     MM_destroy(registry, SRC, __LINE__);
     return 1;
 }
@@ -76,10 +73,7 @@ static uint16_t mnemonic_key(int32_t id, uint16_t placeholder) {
 }
 
 int16_t PFU_register(C_PFU* registry, PFU_ENTRY* table) {
-    if (!registry || !table || registry->count >= PFU_TABLES_MAX) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!registry || !table || registry->count >= PFU_TABLES_MAX)) return 0;
     registry->tables[registry->count++] = table;
     for (PFU_ENTRY* e = table; !at_end(e); e++) {
         registry->total++;
@@ -98,10 +92,7 @@ static PFU_ENTRY* lookup(C_PFU* registry, int32_t id) {
 }
 
 PFU_ENTRY* PFU_find(C_PFU* registry, int32_t id) {
-    if (!registry) {
-        WE_internal_error(SRC, __LINE__);
-        return nullptr;
-    }
+    if (WE_BROKEN(!registry)) return nullptr;
     PFU_ENTRY* e = lookup(registry, id);
     if (!e) WE_error_f("Funkce (id=%d) není v žádné tabulce funkcí", (int)id);
     return e;
@@ -141,10 +132,7 @@ static const STATE_RULE STATE_RULES[] = {
 };
 
 int16_t PFU_set_state(C_PFU* registry, int16_t respect, int32_t id, uint16_t bits) {
-    if (!registry) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!registry)) return 0;
     bool found = false;
     for (int32_t t = 0; t < registry->count; t++) {
         for (PFU_ENTRY* e = registry->tables[t]; !at_end(e); e++) {
@@ -177,18 +165,12 @@ static const uint16_t KIND_BITS[7] = {
     0, PFU_TYPE_KIND1, PFU_TYPE_KIND2, PFU_TYPE_KIND3, PFU_TYPE_KIND4, PFU_TYPE_KIND5, PFU_TYPE_KIND6};
 
 static bool offered(int16_t kind, uint16_t type) {
-    if (kind < 0 || kind > 6) {
-        WE_internal_error(SRC, __LINE__);
-        return false;
-    }
+    if (WE_BROKEN(kind < 0 || kind > 6)) return false;
     return (type & PFU_TYPE_ALL) || (type & KIND_BITS[kind]);
 }
 
 int16_t PFU_copy_entry(C_PFU* registry, int16_t context_kind, const PFU_ENTRY* source, PFU_ENTRY* target) {
-    if (!source || !target) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!source || !target)) return 0;
     const PFU_ENTRY* s = source;
     PFU_ENTRY* t = target;
     t->id = s->id;
@@ -228,10 +210,7 @@ int16_t PFU_copy_entry(C_PFU* registry, int16_t context_kind, const PFU_ENTRY* s
 }
 
 int16_t PFU_fill(C_PFU* registry, int16_t context_kind, PFU_ENTRY* templ) {
-    if (!registry || !templ) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!registry || !templ)) return 0;
     for (PFU_ENTRY* e = templ; !at_end(e); e++) {
         if (!e->id) continue;
         const PFU_ENTRY* s = lookup(registry, e->id);
@@ -245,10 +224,7 @@ int16_t PFU_fill(C_PFU* registry, int16_t context_kind, PFU_ENTRY* templ) {
 }
 
 int16_t PFU_fill_by_config(C_PFU* registry, int16_t context_kind, PFU_ENTRY* target, const char* config_text) {
-    if (!registry || !target || !config_text) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!registry || !target || !config_text)) return 0;
     for (int32_t t = 0; t < registry->count; t++)
         for (PFU_ENTRY* e = registry->tables[t]; !at_end(e); e++)
             if (e->config_text && ST_compare(e->config_text, config_text) == 0)
@@ -257,10 +233,7 @@ int16_t PFU_fill_by_config(C_PFU* registry, int16_t context_kind, PFU_ENTRY* tar
 }
 
 void PFU_release_texts(PFU_ENTRY* entry) {
-    if (!entry) {
-        WE_internal_error(SRC, __LINE__);
-        return;
-    }
+    if (WE_BROKEN(!entry)) return;
     ST_free(entry->config_text);
 }
 
@@ -290,10 +263,7 @@ static int16_t write_entry(FILE_OBJ* f, const PFU_ENTRY* e, const char* menu_tex
 }
 
 int16_t PFU_write_list(C_PFU* registry) {
-    if (!registry) {
-        WE_internal_error(SRC, __LINE__);
-        return 0;
-    }
+    if (WE_BROKEN(!registry)) return 0;
     FILE_OBJ* f = nullptr;
     if (!FILE_new(f, LIST_FILE)) return 0;
     if (!FILE_open(f, FILE_TEXT_WRITE)) {

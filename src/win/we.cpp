@@ -120,10 +120,7 @@ void WE_beep_rising() {
 }
 
 void WE_split_ms(uint32_t ms, int16_t* hours, int16_t* minutes, int16_t* seconds, int16_t* millis) {
-    if (!hours || !minutes || !seconds || !millis) {
-        WE_internal_error(SRC, __LINE__);
-        return;
-    }
+    if (WE_BROKEN(!hours || !minutes || !seconds || !millis)) return;
     *hours = (int16_t)(ms / 3600000u);
     *minutes = (int16_t)(ms / 60000u % 60u);
     *seconds = (int16_t)(ms / 1000u % 60u);

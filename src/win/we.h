@@ -32,6 +32,15 @@ extern int16_t WE_sound;
 void WE_error(const char* text);
 void WE_error_f(const char* format, ...);
 void WE_internal_error(const char* file, int16_t line);
+// Guard of a broken precondition, one line at the caller:  if (WE_BROKEN(!p)) return 0;
+// Reports an internal error naming the caller's module (its SRC) and line when `broken`
+// holds, and yields it. WE_BROKEN_AT names a line fixed by the system's own reports.
+inline bool WE_report_broken(bool broken, const char* file, int16_t line) {
+    if (broken) WE_internal_error(file, line);
+    return broken;
+}
+#define WE_BROKEN(broken) WE_report_broken((broken), SRC, __LINE__)
+#define WE_BROKEN_AT(broken, line) WE_report_broken((broken), SRC, (line))
 void WE_switch_error(const char* file, int16_t line);
 void WE_no_memory();
 

@@ -79,6 +79,10 @@ void* RUNNING_PROGRAM::wait_window(const std::wstring& title, unsigned timeout_m
     return nullptr;
 }
 
+bool RUNNING_PROGRAM::wait_idle(unsigned timeout_ms) {
+    return process && WaitForInputIdle(process, timeout_ms) == 0;
+}
+
 long RUNNING_PROGRAM::wait_exit(unsigned timeout_ms) {
     if (!process || WaitForSingleObject(process, timeout_ms) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;

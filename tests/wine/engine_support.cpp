@@ -149,95 +149,6 @@ std::vector<std::string> read_lines(const std::string& path) {
     return out;
 }
 
-std::wstring W(const std::string& text) {
-    return WIDE_w(text.c_str());
-}
-
-bool exists(const std::string& path) {
-    return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string slurp(const std::string& path) {
-    std::string data;
-    FILE* f = _wfopen(W(path).c_str(), L"rb");
-    if (!f) return data;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0)
-        data.append(block, n);
-    fclose(f);
-    return data;
-}
-
-void put(const std::string& path, const std::string& data) {
-    FILE* f = _wfopen(W(path).c_str(), L"wb");
-    ASSERT_NE(nullptr, f) << WIDE_to_utf8(path.c_str());
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
-void make_dirs(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(fs::path(W(path)), ec);
-}
-
-void remove_tree(const std::string& path) {
-    std::error_code ec;
-    fs::remove_all(fs::path(W(path)), ec);
-}
-
-std::vector<std::string> tree(const std::string& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    fs::path root(W(dir));
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::wstring rel = it->path().lexically_relative(root).wstring();
-        std::string name = WIDE_n(rel.c_str());
-        if (it->is_directory()) name += "\\";
-        out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string current_dir() {
-    wchar_t buf[2048];
-    DWORD n = GetCurrentDirectoryW(2048, buf);
-    return n && n < 2048 ? WIDE_n(buf) : std::string();
-}
-
-std::string standins_dir() {
-    return WIDE_n((build_dir() + L"standins\\").c_str());
-}
-
-std::string temp_path() {
-    std::wstring w = fs::temp_directory_path().wstring();
-    // The test's own directory is the current one while TEMP_DIR lives.
-    std::string cur = current_dir();
-    return cur.empty() ? WIDE_n(w.c_str()) : cur;
-}
-
-std::wstring reg_text(HKEY root, const std::wstring& key, const wchar_t* name) {
-    wchar_t data[2048];
-    DWORD size = sizeof data - sizeof(wchar_t), type = 0;
-    if (RegGetValueW(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) != ERROR_SUCCESS)
-        return L"(missing)";
-    data[size / sizeof(wchar_t)] = 0;
-    return data;
-}
-
-static void reg_put(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const std::wstring& text) {
-    HKEY hk;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hk, nullptr));
-    RegSetValueExW(hk, name, 0, type, (const BYTE*)text.c_str(), (DWORD)((text.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(hk);
-}
-
-void reg_put_text(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text) {
-    reg_put(root, key, name, REG_SZ, text);
-}
-
 void SUITE_KEYS_GONE::remove() {
     for (const wchar_t* k : {L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VXL5.EXE",
                              L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan", L"SOFTWARE\\VXL"})
@@ -277,14 +188,16 @@ SHELL_FOLDERS_AWAY::SHELL_FOLDERS_AWAY(const std::string& root) : root(root) {
                 s.present = true;
             }
             saved.push_back(s);
-            reg_put(v.root, key, v.name, key == SHELL_FOLDERS ? REG_SZ : REG_EXPAND_SZ, W(*v.path));
+            std::wstring path = W(*v.path);
+            reg_put(v.root, key, v.name, key == SHELL_FOLDERS ? REG_SZ : REG_EXPAND_SZ, path.c_str(),
+                    (DWORD)((path.size() + 1) * sizeof(wchar_t)));
         }
 }
 
 SHELL_FOLDERS_AWAY::~SHELL_FOLDERS_AWAY() {
     for (const SAVED& s : saved) {
         if (s.present)
-            reg_put(s.root, s.key, s.name, s.type, s.value);
+            reg_put(s.root, s.key, s.name, s.type, s.value.c_str(), (DWORD)((s.value.size() + 1) * sizeof(wchar_t)));
         else
             RegDeleteKeyValueW(s.root, s.key, s.name);
     }

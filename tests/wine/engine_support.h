@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inst/inst.h"
+#include "support/win_files.h"
 
 // The installer form as the procedure sees it.
 class TEST_FORM : public C_INST_FORM {
@@ -69,25 +70,6 @@ std::vector<RECORD> read_records(const std::string& path);
 std::string show(const std::vector<RECORD>& records);
 // Lines of a CR LF text file, without their ends.
 std::vector<std::string> read_lines(const std::string& path);
-
-// Files by CP1250 names.
-std::wstring W(const std::string& text);
-bool exists(const std::string& path);
-std::string slurp(const std::string& path);
-void put(const std::string& path, const std::string& data);
-void make_dirs(const std::string& path);
-void remove_tree(const std::string& path);
-// Every file and directory below a directory, relative, directories ending in a backslash, sorted.
-std::vector<std::string> tree(const std::string& dir);
-std::string current_dir();
-// The directory of the built stand-ins, ending in a backslash.
-std::string standins_dir();
-// The running test's temporary directory (CP1250, no final backslash).
-std::string temp_path();
-
-// Registry text value, "(missing)" when absent.
-std::wstring reg_text(HKEY root, const std::wstring& key, const wchar_t* name);
-void reg_put_text(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text);
 
 // The suite's registry keys are removed before and after.
 class SUITE_KEYS_GONE {

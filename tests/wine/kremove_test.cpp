@@ -11,94 +11,11 @@
 #include "inst/urec.h"
 #include "support/run.h"
 #include "support/script.h"
+#include "support/win_files.h"
+#include "uninst/rm_ids.h"
 #include "uninst/rm_places.h"
 
 namespace {
-
-std::wstring W(const std::string& text) {
-    return WIDE_w(text.c_str());
-}
-
-bool exists(const std::string& path) {
-    return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void make_dir(const std::string& path) {
-    CreateDirectoryW(W(path).c_str(), nullptr);
-}
-
-void make_file(const std::string& path, const std::string& data = "x") {
-    HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
-    DWORD written = 0;
-    WriteFile(h, data.data(), (DWORD)data.size(), &written, nullptr);
-    CloseHandle(h);
-}
-
-void remove_tree(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) return;
-    SetFileAttributesW(path.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
-    if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileW(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") remove_tree(path + L"\\" + name);
-        } while (FindNextFileW(h, &found));
-        FindClose(h);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
-void remove_tree(const std::string& path) {
-    remove_tree(W(path));
-}
-
-bool key_exists(HKEY root, const std::string& key) {
-    HKEY h;
-    if (RegOpenKeyExW(root, W(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
-}
-
-void set_key(HKEY root, const std::string& key, const std::string& value = "") {
-    HKEY h;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, W(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr))
-        << key;
-    std::wstring v = W(value);
-    RegSetValueExW(h, nullptr, 0, REG_SZ, (const BYTE*)v.c_str(), (DWORD)((v.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
-}
-
-void delete_key(HKEY root, const std::string& key) {
-    RegDeleteTreeW(root, W(key).c_str());
-}
-
-// A shell folder as the installer reads it.
-std::string shell_folder(HKEY root, const wchar_t* name) {
-    HKEY h;
-    if (RegOpenKeyExW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0, KEY_READ,
-                      &h) != ERROR_SUCCESS)
-        return "";
-    wchar_t value[1025] = {};
-    DWORD size = sizeof value - sizeof(wchar_t);
-    LONG rc = RegQueryValueExW(h, name, nullptr, nullptr, (BYTE*)value, &size);
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS ? WIDE_n(value) : "";
-}
-
-bool eventually(const std::function<bool()>& done, unsigned timeout_ms = 30000) {
-    for (unsigned waited = 0; waited < timeout_ms; waited += 100) {
-        if (done()) return true;
-        Sleep(100);
-    }
-    return done();
-}
 
 const char BATCH[] = "C:\\~VXLRMV~.BAT";
 
@@ -117,8 +34,8 @@ public:
     explicit FAKE_INSTALL(const std::string& name, const std::string& exe_name = "EXE")
         : target("C:\\" + name), exe(target + "\\" + exe_name) {
         remove_tree(target);
-        make_dir(target);
-        make_dir(exe);
+        make_dirs(target);
+        make_dirs(exe);
         EXPECT_TRUE(CopyFileW((build_dir() + L"KREMOVE.exe").c_str(), W(program()).c_str(), FALSE));
     }
     ~FAKE_INSTALL() { remove_tree(target); }
@@ -154,8 +71,8 @@ public:
     HWND window = nullptr;
     RUNNING_PROGRAM program;
 
-    std::string state() const { return text(101); }
-    std::string log() const { return text(102); }
+    std::string state() const { return text(RM_ID_STATE); }
+    std::string log() const { return text(RM_ID_LOG); }
     bool enabled(int id) const { return IsWindowEnabled(GetDlgItem(window, id)) != 0; }
     // Presses a button as the user would; OK runs the removal before this returns.
     void press(int id) { SendMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0); }
@@ -213,26 +130,26 @@ TEST(Kremove, UnattendedRemovalTakesEverything) {
     std::string menu = shell_folder(HKEY_LOCAL_MACHINE, L"Common Programs") + "\\Korvan";
     std::string desktop = shell_folder(HKEY_CURRENT_USER, L"Desktop") + "\\Korvan.LNK";
     std::string quick_dir = shell_folder(HKEY_CURRENT_USER, L"AppData") + "\\Microsoft\\Internet Explorer";
-    make_dir(quick_dir);
+    make_dirs(quick_dir);
     quick_dir += "\\Quick Launch";
-    make_dir(quick_dir);
+    make_dirs(quick_dir);
     std::string quick = quick_dir + "\\Korvan.LNK";
     ASSERT_GT(menu.size(), 7u);
     remove_tree(menu);
-    make_dir(menu);
+    make_dirs(menu);
     const char* links[] = {"Korvan.LNK", "Konfigurace Korvan.LNK", "Odinstalace Korvan.LNK"};
     for (const char* l : links)
-        make_file(menu + "\\" + l);
-    make_file(desktop);
-    make_file(quick);
+        put(menu + "\\" + l);
+    put(desktop);
+    put(quick);
     for (const char* d : {"LIB", "Navrhy", "Navrhy\\Příklady"})
-        make_dir(inst.at(d));
+        make_dirs(inst.at(d));
     for (const char* f : {"README.TXT", "DISKLIST.LST", "INST.LST", "EXE\\VXL5.EXE", "EXE\\SYSTEM.WCO",
                           "EXE\\PFU_LIST.PFU", "LIB\\ZNACKY.S32", "Navrhy\\Příklady\\zesilovač.d32"})
-        make_file(inst.at(f));
+        put(inst.at(f));
     // What the design system leaves behind without a record.
     for (const char* f : {"Navrhy\\zesilovač.$$$", "Navrhy\\x.$1", "Navrhy\\INDEX.DB", "LIB\\ZNACKY.DB"})
-        make_file(inst.at(f));
+        put(inst.at(f));
     for (const SUITE_KEY& k : SUITE_KEYS)
         set_key(k.root, k.key, k.value);
 
@@ -274,7 +191,7 @@ TEST(Kremove, UnattendedRemovalTakesEverything) {
 // tells what happened, and "Konec" ends the program.
 TEST(Kremove, InteractiveRemoval) {
     FAKE_INSTALL inst("KRMDLG");
-    make_file(inst.at("README.TXT"));
+    put(inst.at("README.TXT"));
     inst.record([&] {
         UNINST_add_dir(inst.target.c_str());
         UNINST_add_dir(inst.exe.c_str());
@@ -284,10 +201,10 @@ TEST(Kremove, InteractiveRemoval) {
     ASSERT_NE(nullptr, dialog.window);
     EXPECT_EQ(START_TEXT, dialog.state());
     EXPECT_EQ("UNINSTALL program - Korvan\r\n", dialog.log());
-    EXPECT_TRUE(dialog.enabled(1));
-    EXPECT_TRUE(dialog.enabled(2));
+    EXPECT_TRUE(dialog.enabled(RM_ID_OK));
+    EXPECT_TRUE(dialog.enabled(RM_ID_END));
 
-    dialog.press(1);
+    dialog.press(RM_ID_OK);
     EXPECT_EQ(DONE_TEXT, dialog.state());
     std::string log = dialog.log();
     for (const std::string& line :
@@ -297,11 +214,11 @@ TEST(Kremove, InteractiveRemoval) {
                                   "Adresář " + inst.target + " bude pravděpodobně zrušen",
                                   "Systém Korvan byl úspěšně odinstalován.\r\nNa shledanou.\r\n"})
         EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
-    EXPECT_FALSE(dialog.enabled(1));
-    EXPECT_TRUE(dialog.enabled(2));
+    EXPECT_FALSE(dialog.enabled(RM_ID_OK));
+    EXPECT_TRUE(dialog.enabled(RM_ID_END));
     EXPECT_EQ(-1, dialog.program.wait_exit(300)); // waits for the user
 
-    dialog.press(2);
+    dialog.press(RM_ID_END);
     EXPECT_EQ(0, dialog.program.wait_exit(30000));
     EXPECT_TRUE(batch_done());
     EXPECT_FALSE(exists(inst.target));
@@ -314,10 +231,10 @@ TEST(Kremove, OtherArgumentsWaitForTheUser) {
         inst.record([&] { UNINST_add_dir(inst.target.c_str()); });
         DIALOG dialog(inst, args);
         ASSERT_NE(nullptr, dialog.window);
-        Sleep(700);
+        EXPECT_TRUE(dialog.program.wait_idle(30000)); // at rest, waiting for input
         EXPECT_EQ(START_TEXT, dialog.state());
         EXPECT_TRUE(exists(inst.at("UNINST.LST")));
-        dialog.press(2);
+        dialog.press(RM_ID_END);
         EXPECT_EQ(0, dialog.program.wait_exit(30000));
     }
 }
@@ -326,16 +243,16 @@ TEST(Kremove, OtherArgumentsWaitForTheUser) {
 // with a failure code when it is closed.
 TEST(Kremove, MissingRecordKeepsWindowOpen) {
     FAKE_INSTALL inst("KRMNONE");
-    make_file(inst.at("README.TXT"));
+    put(inst.at("README.TXT"));
     DIALOG dialog(inst, L"-r");
     ASSERT_NE(nullptr, dialog.window);
     EXPECT_TRUE(eventually([&] { return dialog.log().find("nenalezen") != std::string::npos; }, 10000));
     EXPECT_NE(std::string::npos, dialog.log().find("Datový soubor odinstalace UNINST.LST nenalezen\r\n"));
     EXPECT_EQ(START_TEXT, dialog.state());
-    EXPECT_TRUE(dialog.enabled(1));
-    EXPECT_TRUE(dialog.enabled(2));
+    EXPECT_TRUE(dialog.enabled(RM_ID_OK));
+    EXPECT_TRUE(dialog.enabled(RM_ID_END));
     EXPECT_EQ(-1, dialog.program.wait_exit(500));
-    dialog.press(2);
+    dialog.press(RM_ID_END);
     EXPECT_EQ(1, dialog.program.wait_exit(30000));
     EXPECT_TRUE(exists(inst.at("README.TXT")));
     EXPECT_FALSE(exists(BATCH));
@@ -344,8 +261,8 @@ TEST(Kremove, MissingRecordKeepsWindowOpen) {
 // UNINST.LST beside the program wins over the one in the directory above.
 TEST(Kremove, RecordBesideProgramFirst) {
     FAKE_INSTALL inst("KRMNEAR");
-    make_file(inst.at("EXE\\near.txt"));
-    make_file(inst.at("far.txt"));
+    put(inst.at("EXE\\near.txt"));
+    put(inst.at("far.txt"));
     inst.record([&] { UNINST_add_file(inst.at("EXE\\near.txt").c_str()); }, inst.exe);
     inst.record([&] { UNINST_add_file(inst.at("far.txt").c_str()); });
     EXPECT_EQ(0, inst.run(L"-r"));
@@ -360,9 +277,9 @@ TEST(Kremove, RecordBesideProgramFirst) {
 // A directory that holds a file of the user stays, with its parents; the log says so.
 TEST(Kremove, UserFileKeepsItsDirectory) {
     FAKE_INSTALL inst("KRMUSER");
-    make_dir(inst.at("Navrhy"));
-    make_file(inst.at("Navrhy\\můj návrh.d32"));
-    make_file(inst.at("Navrhy\\INDEX.DB"));
+    make_dirs(inst.at("Navrhy"));
+    put(inst.at("Navrhy\\můj návrh.d32"));
+    put(inst.at("Navrhy\\INDEX.DB"));
     inst.record([&] {
         UNINST_add_dir(inst.at("Navrhy").c_str());
         UNINST_add_dir(inst.target.c_str());
@@ -370,11 +287,11 @@ TEST(Kremove, UserFileKeepsItsDirectory) {
     });
     DIALOG dialog(inst);
     ASSERT_NE(nullptr, dialog.window);
-    dialog.press(1);
+    dialog.press(RM_ID_OK);
     std::string log = dialog.log();
     EXPECT_NE(std::string::npos, log.find("Nelze zrušit adresář " + inst.at("Navrhy") + " (není prázdný)")) << log;
     EXPECT_NE(std::string::npos, log.find("Adresář " + inst.at("Navrhy") + " bude pravděpodobně zrušen")) << log;
-    dialog.press(2);
+    dialog.press(RM_ID_END);
     EXPECT_EQ(0, dialog.program.wait_exit(30000));
     EXPECT_TRUE(batch_done());
     EXPECT_TRUE(exists(inst.at("Navrhy\\můj návrh.d32")));
@@ -390,7 +307,7 @@ TEST(Kremove, ThirtyDirectoriesAtMost) {
         std::vector<std::string> made;
         for (int i = 0; i < dirs; i++) {
             made.push_back(inst.at("D" + std::to_string(100 + i)));
-            make_dir(made.back());
+            make_dirs(made.back());
         }
         inst.record([&] {
             for (const std::string& d : made) {
@@ -400,10 +317,10 @@ TEST(Kremove, ThirtyDirectoriesAtMost) {
         });
         DIALOG dialog(inst);
         ASSERT_NE(nullptr, dialog.window);
-        dialog.press(1);
+        dialog.press(RM_ID_OK);
         std::string log = dialog.log();
         EXPECT_EQ(dirs > 30, log.find("Příliš mnoho adresářů") != std::string::npos) << dirs;
-        dialog.press(2);
+        dialog.press(RM_ID_END);
         EXPECT_EQ(0, dialog.program.wait_exit(30000));
         EXPECT_TRUE(batch_done());
         for (int i = 0; i < dirs; i++)
@@ -419,18 +336,18 @@ TEST(Kremove, TamperedRecordStaysInside) {
     const std::string out = "C:\\KRMEVIL_OUT", sibling = "C:\\KRMEVILX";
     remove_tree(out);
     remove_tree(sibling);
-    make_dir(out);
-    make_dir(sibling);
-    make_file(out + "\\victim.txt");
-    make_file(out + "\\victim.DB");
-    make_file(sibling + "\\file.txt");
+    make_dirs(out);
+    make_dirs(sibling);
+    put(out + "\\victim.txt");
+    put(out + "\\victim.DB");
+    put(sibling + "\\file.txt");
     set_key(HKEY_LOCAL_MACHINE, "SOFTWARE\\KorvanTestOutside");
     set_key(HKEY_CLASSES_ROOT, ".krt", "txtfile");
     set_key(HKEY_CLASSES_ROOT, ".krx", "d32_file");
     set_key(HKEY_CLASSES_ROOT, "krt_file");
 
     FAKE_INSTALL inst("KRMEVIL", "EX%PATH%E");
-    make_file(inst.at("own.txt"));
+    put(inst.at("own.txt"));
     inst.record([&] {
         UNINST_add_file((out + "\\victim.txt").c_str());
         UNINST_add_file((inst.target + "\\..\\KRMEVIL_OUT\\victim.txt").c_str());
@@ -464,7 +381,7 @@ TEST(Kremove, TamperedRecordStaysInside) {
 
     DIALOG dialog(inst);
     ASSERT_NE(nullptr, dialog.window);
-    dialog.press(1);
+    dialog.press(RM_ID_OK);
     EXPECT_EQ(DONE_TEXT, dialog.state());
     std::string log = dialog.log();
     for (const std::string& line : std::vector<std::string>{
@@ -477,7 +394,7 @@ TEST(Kremove, TamperedRecordStaysInside) {
              std::string("Neznámý druh záznamu 7 v souboru UNINST.LST"), "Zrušený soubor : " + inst.at("own.txt") + " ",
              std::string("Z registru byl odstraněn klíč:\r\n   HKEY_CLASSES_ROOT\\.krx\r\n")})
         EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
-    dialog.press(2);
+    dialog.press(RM_ID_END);
     EXPECT_EQ(0, dialog.program.wait_exit(30000));
     EXPECT_TRUE(batch_done());
 
@@ -513,7 +430,7 @@ TEST(Kremove, CzechPathsInBatch) {
 // When the batch cannot be written in the root of the drive, it goes to the temporary
 // directory and deletes itself there.
 TEST(Kremove, BatchInTemporaryDirectory) {
-    make_dir(BATCH); // a directory of the batch's name takes its place
+    make_dirs(BATCH); // a directory of the batch's name takes its place
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     std::wstring temp_batch = std::wstring(temp) + L"~VXLRMV~.BAT";

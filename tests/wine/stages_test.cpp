@@ -21,6 +21,7 @@
 #include "inst/urec.h"
 #include "support/run.h"
 #include "support/script.h"
+#include "support/win_files.h"
 #include "swin/wco.h"
 
 namespace fs = std::filesystem;
@@ -33,51 +34,6 @@ const char TARGET[] = "C:\\KTést1\\";
 const char SHELL_ROOT[] = "C:\\KTEST_SHELL";
 const wchar_t SHELL_FOLDERS[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::wstring W(const std::string& text) {
-    return WIDE_w(text.c_str());
-}
-
-// Whole files by CP1250 names (the run-time's narrow names are the ANSI code page's).
-void put_file(const std::string& name, const std::string& data) {
-    FILE* f = _wfopen(W(name).c_str(), L"wb");
-    ASSERT_NE(nullptr, f) << name;
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
-std::string get_file(const std::string& name) {
-    std::string data;
-    FILE* f = _wfopen(W(name).c_str(), L"rb");
-    if (!f) return data;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    fclose(f);
-    return data;
-}
-
-// A text value as Windows holds it; "(missing)" when the key or value is not there.
-std::wstring reg_text(HKEY root, const std::wstring& key, const wchar_t* name) {
-    wchar_t data[2048];
-    DWORD size = sizeof data - sizeof(wchar_t), type = 0;
-    if (RegGetValueW(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) != ERROR_SUCCESS)
-        return L"(missing)";
-    if (type != REG_SZ) return L"(not a text)";
-    data[size / sizeof(wchar_t)] = 0;
-    return data;
-}
-
-void reg_put(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
-    HKEY hk;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hk, nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hk, name, 0, type, (const BYTE*)data, size));
-    RegCloseKey(hk);
-}
-
-void reg_put_text(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text) {
-    reg_put(root, key, name, REG_SZ, text.c_str(), (DWORD)((text.size() + 1) * sizeof(wchar_t)));
-}
 
 // Keeps a registry value for the life of the object and puts the old one back afterwards.
 class SAVED_VALUE {
@@ -252,12 +208,12 @@ protected:
         fs::remove_all(W(target), ec);
     }
 
-    void place(const std::string& name, const std::string& data = "x") { put_file(target + name, data); }
+    void place(const std::string& name, const std::string& data = "x") { put(target + name, data); }
 
     // The records written so far, as "kind text".
     std::vector<std::string> records() {
         INST_close_uninstall_record();
-        std::string data = get_file(target + "UNINST.LST");
+        std::string data = slurp(target + "UNINST.LST");
         std::vector<std::string> out;
         for (size_t at = 0; at + UNINST_RECORD_SIZE <= data.size(); at += UNINST_RECORD_SIZE) {
             UNINST_RECORD r;
@@ -571,12 +527,6 @@ TEST_F(InstStages, HelpViewerMissing) {
 // ---------------------------------------------------------------------------
 // Function list
 
-std::string current_dir() {
-    char dir[1025] = "";
-    FE_get_dir(dir);
-    return dir;
-}
-
 // The installed main program writes its list in the EXE directory; the stage records it and
 // returns to the target directory.
 TEST_F(InstStages, FunctionList) {
@@ -584,7 +534,7 @@ TEST_F(InstStages, FunctionList) {
     ASSERT_TRUE(FE_set_dir("C:\\"));
     EXPECT_EQ(1, INST_make_function_list());
     EXPECT_TRUE(SCRIPT().reports.empty());
-    std::string list = get_file(target + "EXE\\PFU_LIST.PFU");
+    std::string list = slurp(target + "EXE\\PFU_LIST.PFU");
     EXPECT_EQ(0u, list.find("ID_CODE")) << list;
     EXPECT_EQ("C:\\KTést1", current_dir());
     EXPECT_EQ((std::vector<std::string>{"0 " + target + "EXE\\PFU_LIST.PFU"}), records());
