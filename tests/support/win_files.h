@@ -14,8 +14,11 @@ std::wstring W(const std::string& text);
 bool exists(const std::string& path);
 // A whole file; empty when it cannot be read.
 std::string slurp(const std::string& path);
+std::string slurp(const std::wstring& path);
 // Writes a whole file, creating or truncating it; a failure fails the calling test.
 void put(const std::string& path, const std::string& data = "x", const char* file = __builtin_FILE(),
+         int line = __builtin_LINE());
+void put(const std::wstring& path, const std::string& data, const char* file = __builtin_FILE(),
          int line = __builtin_LINE());
 // Makes a directory and its missing parents.
 void make_dirs(const std::string& path);

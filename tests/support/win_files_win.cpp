@@ -20,8 +20,12 @@ bool exists(const std::string& path) {
 }
 
 std::string slurp(const std::string& path) {
+    return slurp(W(path));
+}
+
+std::string slurp(const std::wstring& path) {
     std::string data;
-    FILE* f = _wfopen(W(path).c_str(), L"rb");
+    FILE* f = _wfopen(path.c_str(), L"rb");
     if (!f) return data;
     char block[4096];
     size_t n;
@@ -32,14 +36,18 @@ std::string slurp(const std::string& path) {
 }
 
 void put(const std::string& path, const std::string& data, const char* file, int line) {
-    FILE* f = _wfopen(W(path).c_str(), L"wb");
+    put(W(path), data, file, line);
+}
+
+void put(const std::wstring& path, const std::string& data, const char* file, int line) {
+    FILE* f = _wfopen(path.c_str(), L"wb");
     if (!f) {
-        ADD_FAILURE_AT(file, line) << "cannot write " << WIDE_to_utf8(path.c_str());
+        ADD_FAILURE_AT(file, line) << "cannot write " << WIDE_to_utf8(WIDE_n(path.c_str()).c_str());
         return;
     }
     size_t written = fwrite(data.data(), 1, data.size(), f);
     if (fclose(f) != 0 || written != data.size())
-        ADD_FAILURE_AT(file, line) << "cannot write all of " << WIDE_to_utf8(path.c_str());
+        ADD_FAILURE_AT(file, line) << "cannot write all of " << WIDE_to_utf8(WIDE_n(path.c_str()).c_str());
 }
 
 void make_dirs(const std::string& path) {

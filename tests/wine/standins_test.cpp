@@ -8,27 +8,9 @@
 #include "common/wide.h"
 #include "support/run.h"
 #include "support/script.h"
+#include "support/win_files.h"
 
 namespace {
-
-std::string read_wide(const std::wstring& path) {
-    std::string data;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f) return data;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        data.append(buf, n);
-    fclose(f);
-    return data;
-}
-
-void write_wide(const std::wstring& path, const std::string& data) {
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(nullptr, f);
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
 
 // The exit code a stand-in is asked for, for the life of the object.
 struct STANDIN_EXIT {
@@ -71,9 +53,9 @@ TEST(Standins, UninstallerLeavesItsArguments) {
         STANDIN_EXIT code(L"3");
         EXPECT_EQ(3, run_program(exe, L"-r", L"", 30000));
     }
-    EXPECT_EQ(WIDE_to_utf8(WIDE_n(exe.c_str()).c_str()) + "\r\n-r\r\n", read_wide(target + L"\\KREMOVE.ARGS"));
+    EXPECT_EQ(WIDE_to_utf8(WIDE_n(exe.c_str()).c_str()) + "\r\n-r\r\n", slurp(target + L"\\KREMOVE.ARGS"));
     EXPECT_EQ(0, run_program(exe, L"", L"", 30000));
-    EXPECT_EQ(WIDE_to_utf8(WIDE_n(exe.c_str()).c_str()) + "\r\n", read_wide(target + L"\\KREMOVE.ARGS"));
+    EXPECT_EQ(WIDE_to_utf8(WIDE_n(exe.c_str()).c_str()) + "\r\n", slurp(target + L"\\KREMOVE.ARGS"));
 }
 
 // kdist.exe takes wide arguments and file names and writes CP1250 into the list and labels.
@@ -81,8 +63,8 @@ TEST(Standins, KdistProgramOnWindows) {
     TEMP_DIR dir;
     std::wstring here = WIDE_w(dir.path().c_str());
     ASSERT_TRUE(CreateDirectoryW((here + L"\\zdroj").c_str(), nullptr));
-    write_wide(here + L"\\zdroj\\můj soubor.bin", "obsah");
-    write_wide(here + L"\\m.txt", WIDE_to_utf8("VXL5.EXE|EXE|zdroj\\můj soubor.bin|Hlavní program\n"));
+    put(here + L"\\zdroj\\můj soubor.bin", "obsah");
+    put(here + L"\\m.txt", WIDE_to_utf8("VXL5.EXE|EXE|zdroj\\můj soubor.bin|Hlavní program\n"));
     EXPECT_EQ(0, run_program(build_dir() + L"kdist.exe", L"--quiet --user \"Žluťoučký kůň\" --set 3 --out dist m.txt",
                              here, 30000));
     EXPECT_EQ("DISK: 1\r\nDISK_SET: 3\r\nUSER: Žluťoučký kůň\r\n", read_file("dist\\A.VXL"));
@@ -92,7 +74,7 @@ TEST(Standins, KdistProgramOnWindows) {
     EXPECT_EQ("Žluťoučký kůň", std::string(list.c_str() + 2));
     EXPECT_EQ("Hlavní program", std::string(list.c_str() + 92 + 58));
 
-    write_wide(here + L"\\m.txt", "CON|.|zdroj\\x\n");
+    put(here + L"\\m.txt", "CON|.|zdroj\\x\n");
     EXPECT_EQ(1, run_program(build_dir() + L"kdist.exe", L"--out dist2 m.txt", here, 30000));
     EXPECT_EQ(2, run_program(build_dir() + L"kdist.exe", L"--bogus", here, 30000));
 }
