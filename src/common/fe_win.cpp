@@ -13,7 +13,7 @@ FILE* FILE_sys_open(const char* name, const char* mode) {
 }
 
 bool FILE_sys_truncate(FILE* stream, int32_t size) {
-    return _chsize_s(_fileno(stream), size) == 0;
+    return _chsize(_fileno(stream), size) == 0;
 }
 
 int FE_sys_kind(const char* path) {
