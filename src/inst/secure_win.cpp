@@ -99,20 +99,34 @@ static std::wstring walked(const std::wstring& path) {
     return out;
 }
 
-// Where the system finally resolves an existing directory (links, short names, case),
-// in the same form; the walked path itself when it does not exist.
-static std::wstring resolved(const std::wstring& path) {
-    std::wstring plain = walked(path);
-    HANDLE h = CreateFileW((plain + L"\\").c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+// Where the system finally resolves an existing directory (links, short names, case), in
+// the walked form; false when it cannot be opened.
+static bool final_dir(const std::wstring& dir, std::wstring& out) {
+    HANDLE h = CreateFileW((dir + L"\\").c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return plain;
-    wchar_t final_path[2048];
-    DWORD n = GetFinalPathNameByHandleW(h, final_path, 2048, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    wchar_t path[2048];
+    DWORD n = GetFinalPathNameByHandleW(h, path, 2048, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     CloseHandle(h);
-    if (!n || n >= 2048) return plain;
-    std::wstring f(final_path, n);
+    if (!n || n >= 2048) return false;
+    std::wstring f(path, n);
     if (f.compare(0, 4, L"\\\\?\\") == 0) f = f.substr(4);
-    return walked(f);
+    out = walked(f);
+    return true;
+}
+
+// The place a path leads to: its longest existing beginning resolved by the system, and
+// the rest as walked (a directory still to be made below a link lands where the link leads).
+static std::wstring resolved(const std::wstring& path) {
+    std::wstring head = walked(path), rest;
+    for (;;) {
+        std::wstring final_head;
+        if (final_dir(head, final_head)) return final_head + rest;
+        size_t cut = head.rfind(L'\\');
+        if (cut == std::wstring::npos) return head + rest;
+        rest = head.substr(cut) + rest;
+        head = head.substr(0, cut);
+    }
 }
 
 static std::wstring folder(int csidl) {
