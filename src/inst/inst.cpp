@@ -9,14 +9,11 @@
 #include "common/st.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
-#include "pack/copy.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
 
 static const char MSG_NO_FILE[] = "Chybná cesta/soubor nenalezen: %s";
-static const char MSG_COPY[] = "Kopíruje se %s -> %s ...";
-static const char MSG_COPY_FAILED[] = "Chyba při kopírování souboru %s";
 static const char MSG_MAKE_DIR[] = "Nelze vytvořit adresář %s na disku %s";
 static const char MSG_CLASH[] =
     "Seznam DISKLIST.LST je poškozen: jméno \"%s\" (položka %d) se kryje se souborem nebo adresářem instalace";
@@ -80,13 +77,7 @@ static int16_t copy_to_target(const char* name) {
     char from[INST_PATH_SIZE], to[INST_PATH_SIZE];
     INST_join(from, INST_state.params->source, name);
     INST_join(to, INST_state.params->target, name);
-    WE_message_f(MSG_COPY, from, to);
-    if (!COPY_file(from, to)) {
-        WE_error_f(MSG_COPY_FAILED, from);
-        return 0;
-    }
-    UNINST_add_file(to);
-    return 1;
+    return INST_copy_recorded(from, to);
 }
 
 int16_t INST_copy_readme_and_list() {

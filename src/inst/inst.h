@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "inst/ifl.h"
+#include "pack/copy.h"
 
 struct FILE_OBJ;
 
@@ -58,6 +59,9 @@ int16_t INST_clear_info();
 // Unpacks a packed file of the distribution into its place; 1 done, -1 damaged data
 // (reported; the entry is skipped), 0 a file that cannot be read or written (the run stops).
 int16_t INST_unpack(const char* packed, const char* unpacked);
+// Copies a file of the distribution into the target with its progress line and records
+// it, the record written first and taken back when the copy fails (reported with `from`).
+int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progress = nullptr);
 // Told the bytes done inside the current file and its listed size while it is copied or
 // unpacked (for a progress bar); null when nobody listens.
 extern void (*INST_bytes_hook)(uint64_t done, uint64_t size);

@@ -53,10 +53,13 @@ int16_t INST_unpack(const char* packed, const char* unpacked) {
     return -1;
 }
 
-// Copies and reports a failed copy with the file the step started from.
-static int16_t copy(const char* from, const char* to) {
+int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progress) {
     WE_message_f(MSG_COPY, from, to);
-    if (COPY_file(from, to, bytes_done)) return 1;
+    // Recorded before it is made; the record goes again when the copy fails.
+    int32_t mark = UNINST_mark();
+    UNINST_add_file(to);
+    if (COPY_file(from, to, progress)) return 1;
+    UNINST_withdraw(mark);
     WE_error_f(MSG_COPY_FAILED, from);
     return 0;
 }
@@ -130,12 +133,7 @@ int16_t INST_transfer() {
             if (done == 0) return 0;
             if (done < 0) continue;
         } else {
-            int32_t mark = UNINST_mark();
-            UNINST_add_file(installed);
-            if (!copy(source, installed)) {
-                UNINST_withdraw(mark);
-                return 0;
-            }
+            if (!INST_copy_recorded(source, installed, bytes_done)) return 0;
         }
         if (variant_name(p->name)) {
             char main_exe[INST_PATH_SIZE];
