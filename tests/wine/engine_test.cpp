@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,70 @@ TEST(Engine, PackedTransfer) {
               read_records(t + "UNINST.LST"))
         << show(read_records(t + "UNINST.LST"));
     EXPECT_TRUE(has(messages(), "Rozbaluje se " + s + "ZNAČKY.S3_ ..."));
+}
+
+namespace {
+// What the bytes hook saw: per file, whether its record was on the disk when its first
+// bytes were, and the last count with the listed size.
+struct HEARD {
+    std::string path;
+    bool recorded;
+    uint64_t done, size;
+};
+std::vector<HEARD> heard;
+
+void listen(uint64_t done, uint64_t size) {
+    char path[INST_PATH_SIZE];
+    INST_entry_path(path, INST_state.params->name);
+    if (heard.empty() || heard.back().path != path) {
+        std::vector<RECORD> records = read_records(std::string(INST_state.params->target) + "UNINST.LST");
+        heard.push_back({path, std::find(records.begin(), records.end(), RECORD{UNINST_FILE, path}) != records.end(),
+                         0, 0});
+    }
+    heard.back().done = done;
+    heard.back().size = size;
+}
+} // namespace
+
+// Each file's record is on the disk before the file gets its first bytes, so an
+// installation killed in the middle leaves nothing unrecorded; the bytes hook hears each
+// file grow to its listed size, in a packed and in a plain distribution.
+TEST(Engine, FilesAreRecordedBeforeTheyAreMade) {
+    for (int16_t packed : {1, 0}) {
+        SCOPED_TRACE(packed ? "packed" : "plain");
+        PLACES at;
+        const std::string big(600000, 'b');
+        write_list(at.source, {{"A.DAT", "A.DA_", ".", 5, 0, "a"}, {"B.DAT", "B.DA_", "LIB", 600000, 0, "b"}}, packed);
+        write_label(at.source, 0);
+        put(at.root + "\\a", "obsah");
+        put(at.root + "\\b", big);
+        C_ZIP zip;
+        for (const char* n : {"a", "b"}) {
+            std::string from = at.root + "\\" + n, to = at.source + (char)(n[0] - 'a' + 'A') + ".DA_";
+            if (packed) {
+                ASSERT_TRUE(zip.compress_file(from.c_str(), to.c_str()));
+            } else {
+                put(to, slurp(from));
+            }
+        }
+        ENGINE engine(at.source, at.target);
+        engine.enter_target();
+        make_dirs(at.target + "LIB");
+        heard.clear();
+        INST_bytes_hook = listen;
+        EXPECT_EQ(1, INST_transfer());
+        INST_bytes_hook = nullptr;
+        engine.after_run();
+        ASSERT_EQ(2u, heard.size());
+        EXPECT_EQ(at.target + "A.DAT", heard[0].path);
+        EXPECT_EQ(at.target + "LIB\\B.DAT", heard[1].path);
+        for (const HEARD& h : heard) {
+            EXPECT_TRUE(h.recorded) << h.path;
+            EXPECT_EQ(h.size, h.done) << h.path;
+        }
+        EXPECT_TRUE(slurp(at.target + "LIB\\B.DAT") == big);
+        SCRIPT().clear();
+    }
 }
 
 // The transfer's stops: no A.VXL at the start, a refused retry, a refused skip, a copy
