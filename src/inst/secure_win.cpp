@@ -162,9 +162,10 @@ int16_t INST_target_forbidden(const char* target) {
         what = "adresář programů";
     } else if (t == folder(CSIDL_COMMON_APPDATA)) {
         what = "adresář dat programů";
-    } else if (t == profiles || t == profile ||
-               (below(t, profiles) && t.find(L'\\', profiles.size() + 1) == std::wstring::npos)) {
+    } else if (t == profiles) {
         what = "adresář profilů uživatelů";
+    } else if (t == profile || (below(t, profiles) && t.find(L'\\', profiles.size() + 1) == std::wstring::npos)) {
+        what = "profil uživatele";
     }
     if (!what) return 0;
     WE_error((std::string("Do adresáře ") + target + " nelze instalovat, je to " + what +
