@@ -1,8 +1,13 @@
 // Packing and unpacking speed of C_ZIP on 8 MB blocks: text-like data, noise, and zeros
-// (which pack a thousandfold, so the unpacked block grows through the most steps).
+// (which pack a thousandfold, so the unpacked block grows through the most steps); and
+// unpacking a 32 MB packed file into a file, with the growth of the peak memory.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -61,8 +66,45 @@ void BM_decompress(benchmark::State& state) {
     state.counters["packed"] = packed_n;
 }
 
+// Unpacking a packed file into a file streams through fixed blocks: the process's peak
+// memory must not grow with the file (the counter is the growth of the peak in KiB; a
+// whole-file unpacking would add about twice the file's size).
+void BM_decompress_file(benchmark::State& state) {
+    // The packed file is written in pieces, so that making it leaves no high peak behind.
+    const std::string piece = input((int)state.range(0)).substr(0, 1 << 20);
+    const int pieces = 32;
+    std::FILE* f = std::fopen("bench_unpack.pk", "wb");
+    z_stream zs = {};
+    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+    std::string out(1 << 20, '\0');
+    for (int i = 0; i < pieces; i++) {
+        zs.next_in = (Bytef*)piece.data();
+        zs.avail_in = (uInt)piece.size();
+        int flush = i + 1 == pieces ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zs.next_out = (Bytef*)&out[0];
+            zs.avail_out = (uInt)out.size();
+            deflate(&zs, flush);
+            std::fwrite(out.data(), 1, out.size() - zs.avail_out, f);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    std::fclose(f);
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    C_ZIP zip;
+    for (auto _ : state)
+        zip.decompress_file("bench_unpack.pk", "bench_unpack.out");
+    getrusage(RUSAGE_SELF, &after);
+    std::remove("bench_unpack.pk");
+    std::remove("bench_unpack.out");
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)piece.size() * pieces);
+    state.counters["peak_growth_kib"] = (double)(after.ru_maxrss - before.ru_maxrss);
+}
+
 } // namespace
 
 BENCHMARK(BM_compress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_decompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decompress_file)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,3 +22,18 @@ static std::vector<std::string>& args() {
 int ARGS_count() { return (int)args().size(); }
 
 const char* ARGS_get(int i) { return i >= 0 && i < ARGS_count() ? args()[i].c_str() : nullptr; }
+
+const char* ARGS_program_path() {
+    static std::string path;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        char buffer[4096];
+        ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n > 0) {
+            buffer[n] = 0;
+            path = WIDE_from_utf8(buffer);
+        }
+    }
+    return path.c_str();
+}

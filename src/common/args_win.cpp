@@ -23,3 +23,18 @@ static std::vector<std::string>& args() {
 int ARGS_count() { return (int)args().size(); }
 
 const char* ARGS_get(int i) { return i >= 0 && i < ARGS_count() ? args()[i].c_str() : nullptr; }
+
+const char* ARGS_program_path() {
+    static std::string path;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        std::vector<wchar_t> buffer(32768);
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), (DWORD)buffer.size());
+        std::wstring wide(buffer.data(), n < buffer.size() ? n : 0);
+        std::string text = WIDE_n(wide.c_str());
+        // A path the code page cannot hold would name another place.
+        if (WIDE_w(text.c_str()) == wide) path = text;
+    }
+    return path.c_str();
+}

@@ -27,6 +27,10 @@ FILE* FILE_sys_open(const char* name, const char* mode) {
     return fopen(native(name).c_str(), m);
 }
 
+bool FILE_sys_truncate(FILE* stream, int32_t size) {
+    return ftruncate(fileno(stream), size) == 0;
+}
+
 int FE_sys_kind(const char* path) {
     struct stat st;
     if (stat(native(path).c_str(), &st) != 0) return -1;

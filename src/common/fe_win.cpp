@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <io.h>
+
 #include <cstdio>
 
 #include "common/fe.h"
@@ -8,6 +10,10 @@
 
 FILE* FILE_sys_open(const char* name, const char* mode) {
     return _wfopen(WIDE_w(name).c_str(), WIDE_w(mode).c_str());
+}
+
+bool FILE_sys_truncate(FILE* stream, int32_t size) {
+    return _chsize(_fileno(stream), size) == 0;
 }
 
 int FE_sys_kind(const char* path) {

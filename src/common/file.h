@@ -46,3 +46,5 @@ void FILE_stat_report();
 
 // Platform piece: opens a CP1250-named file with a run-time stream mode.
 FILE* FILE_sys_open(const char* name, const char* mode);
+// Cuts an open, flushed stream's file to `size` bytes.
+bool FILE_sys_truncate(FILE* stream, int32_t size);

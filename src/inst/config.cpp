@@ -54,9 +54,10 @@ int16_t INST_write_configuration() {
 
     char path[WCO_PATH_MAX + 1];
     snprintf(path, sizeof path, "%sEXE\\SYSTEM.WCO", target);
+    // Recorded before it is written, so that a run killed meanwhile leaves it recorded.
+    UNINST_add_file(target, "EXE", "SYSTEM.WCO");
     // The file layer reports a failed save; the installation goes on without it.
     WCO_save_always(WCO_store, path);
-    UNINST_add_file(target, "EXE", "SYSTEM.WCO");
 
     WE_message("");
     return 1;

@@ -78,11 +78,11 @@ int16_t INST_make_function_list() {
         WE_error_f("Nelze změnit adresář na disku %s", drive);
         return 0;
     }
-    // The program writes PFU_LIST.PFU into its current directory.
+    // The program writes PFU_LIST.PFU into its current directory. It is recorded first, and
+    // stays recorded after a failure: the program may have left a partial list behind.
+    UNINST_add_file(target, "EXE", "PFU_LIST.PFU");
     int16_t ok = INST_run_program(program, "$f", exe_dir) == 0;
     if (!ok) WE_error("Chyba při vytvoření seznamu konfiguračního seznamu funkcí");
-    // Recorded also after a failure: the program may have left a partial list behind.
-    UNINST_add_file(target, "EXE", "PFU_LIST.PFU");
     // Back to the target directory, which the procedure's later steps expect.
     if (!FE_set_dir("..")) {
         WE_error_f("Nelze změnit adresář na disku %s", drive);

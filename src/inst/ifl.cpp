@@ -140,9 +140,8 @@ int16_t IFL_create(INST_PARAMS** params) {
         *params = nullptr;
         return 0;
     }
-    // The directory the installer was started from.
-    const char* program = ARGS_get(0);
-    ST_copy(p->source, program ? program : "", IFL_PATH_MAX);
+    // The directory of the installer's own program, as the system knows it.
+    ST_copy(p->source, ARGS_program_path(), IFL_PATH_MAX);
     char* last = ST_find_last_char(p->source, '\\');
     if (last)
         last[1] = 0;

@@ -1,22 +1,22 @@
 // The installation run and its stages that need nothing of Windows.
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "common/fe.h"
 #include "common/file.h"
 #include "common/st.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
-#include "pack/copy.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
 
 static const char MSG_NO_FILE[] = "Chybná cesta/soubor nenalezen: %s";
-static const char MSG_COPY[] = "Kopíruje se %s -> %s ...";
-static const char MSG_COPY_FAILED[] = "Chyba při kopírování souboru %s";
 static const char MSG_MAKE_DIR[] = "Nelze vytvořit adresář %s na disku %s";
-static const char MSG_CHANGE_DIR[] = "Nelze změnit adresář na disku %s";
+static const char MSG_CLASH[] =
+    "Seznam DISKLIST.LST je poškozen: jméno \"%s\" (položka %d) se kryje se souborem nebo adresářem instalace";
 
 void INST_join(char* out, const char* a, const char* b, const char* c, const char* d) {
     snprintf(out, INST_PATH_SIZE, "%s%s%s%s", a ? a : "", b ? b : "", c ? c : "", d ? d : "");
@@ -77,13 +77,7 @@ static int16_t copy_to_target(const char* name) {
     char from[INST_PATH_SIZE], to[INST_PATH_SIZE];
     INST_join(from, INST_state.params->source, name);
     INST_join(to, INST_state.params->target, name);
-    WE_message_f(MSG_COPY, from, to);
-    if (!COPY_file(from, to)) {
-        WE_error_f(MSG_COPY_FAILED, from);
-        return 0;
-    }
-    UNINST_add_file(to);
-    return 1;
+    return INST_copy_recorded(from, to);
 }
 
 int16_t INST_copy_readme_and_list() {
@@ -101,21 +95,32 @@ int16_t INST_copy_readme_and_list() {
     return INST_abort_requested() ? 0 : 1;
 }
 
-// Records target + name as a directory and makes sure it exists below the current one.
-static int16_t ensure_dir(const char* name, const char* drive) {
-    char path[INST_PATH_SIZE];
-    INST_join(path, INST_state.params->target, name);
-    UNINST_add_dir(path);
-    if (!FE_set_dir(name)) {
-        if (!FE_make_dir(name)) {
-            WE_error_f(MSG_MAKE_DIR, name, drive);
-            return 0;
-        }
-    } else if (!FE_set_dir("..")) {
-        WE_error_f(MSG_CHANGE_DIR, drive);
-        return 0;
-    }
-    return 1;
+// Makes a directory below the target (the current directory) unless it is there.
+static int16_t make_dir(const char* name, const char* drive, int16_t users_write = 0) {
+    if (FE_sys_kind(name) == 1) return 1;
+    if (INST_make_protected_dir(name, users_write)) return 1;
+    WE_error_f(MSG_MAKE_DIR, name, drive);
+    return 0;
+}
+
+// A name as Windows compares names: trailing dots and blanks dropped, any case.
+static std::string name_key(const char* name) {
+    char key[IFL_NAME_MAX + 1];
+    ST_copy(key, name, IFL_NAME_MAX);
+    size_t n = strlen(key);
+    while (n && (key[n - 1] == '.' || key[n - 1] == ' '))
+        key[--n] = 0;
+    ST_upper(key);
+    return key;
+}
+
+// The installer's own files at the target's top level, and its designs directory.
+static const char* const OWN_NAMES[] = {"UNINST.LST", "INST.LST", "DISKLIST.LST", "README.TXT", "Navrhy"};
+
+static bool own_name(const std::string& key, bool directory) {
+    for (const char* own : OWN_NAMES)
+        if (key == name_key(own)) return !(directory && strcmp(own, "Navrhy") == 0);
+    return false;
 }
 
 int16_t INST_make_directories() {
@@ -124,10 +129,36 @@ int16_t INST_make_directories() {
     if (!INST_target_drive(drive)) return 0;
     if (!open_list()) return 0;
     INST_PARAMS* p = INST_state.params;
-    while (IFL_next(p))
-        if (strcmp(p->dir, ".") != 0 && !ensure_dir(p->dir, drive)) return 0;
+    // A hand-made list may name an entry like the installer's own files, or a file at the
+    // top level like another entry's directory: one would overwrite the other. Such an
+    // entry is refused before anything is made for it.
+    std::set<std::string> tops, dirs;
+    int index = 0;
+    while (IFL_next(p)) {
+        index++;
+        bool in_target = strcmp(p->dir, ".") == 0;
+        const char* shown = in_target ? p->name : p->dir;
+        std::string key = name_key(shown);
+        if (own_name(key, !in_target) || (in_target ? dirs : tops).count(key)) {
+            WE_error_f(MSG_CLASH, shown, index);
+            return 0;
+        }
+        if (in_target) {
+            tops.insert(key);
+            continue;
+        }
+        // Every entry's directory is recorded, so a shared one several times (the
+        // uninstaller copes); each is made once.
+        char path[INST_PATH_SIZE];
+        INST_join(path, p->target, p->dir);
+        UNINST_add_dir(path);
+        if (dirs.insert(key).second && !make_dir(p->dir, drive)) return 0;
+    }
     if (!list_ended()) return 0;
-    return ensure_dir("Navrhy", drive);
+    char navrhy[INST_PATH_SIZE];
+    INST_join(navrhy, p->target, "Navrhy");
+    UNINST_add_dir(navrhy);
+    return make_dir("Navrhy", drive, 1);
 }
 
 int16_t INST_delete_existing() {
@@ -172,11 +203,21 @@ int16_t INST_space_check(uint64_t free_clusters, uint32_t cluster_size) {
     return 0;
 }
 
+static int16_t run(INST_PARAMS* params);
+
 int16_t INST_run(INST_PARAMS* params) {
     if (WE_BROKEN_AT(!params, INST_LINE_RUN_NO_PARAMS)) return 0;
     if (WE_BROKEN_AT(!INST_state.screen, INST_LINE_RUN_NO_SCREEN)) return 0;
     INST_state.abort_request = 0;
     INST_state.params = params;
+    int16_t done = run(params);
+    // A complete installation's record holds its directories; only a failed attempt's
+    // record is lost to the next attempt.
+    if (done) INST_forget_target_dirs();
+    return done;
+}
+
+static int16_t run(INST_PARAMS* params) {
 
     if (!INST_check_source()) return 0;
     if (!INST_remove_previous()) return 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "inst/ifl.h"
+#include "pack/copy.h"
 
 struct FILE_OBJ;
 
@@ -45,6 +46,9 @@ int16_t INST_check_target();
 // Records the directories the target check made; UNINST.LST can only be opened once the
 // target exists, so the check remembers them until then.
 int16_t INST_record_target_dirs();
+// The target check remembers the directories it made for the attempts to come until an
+// installation completes: a failed attempt's record is truncated by the next.
+void INST_forget_target_dirs();
 int16_t INST_copy_readme_and_list();
 int16_t INST_make_directories();
 int16_t INST_delete_existing();
@@ -52,7 +56,15 @@ int16_t INST_check_space();
 int16_t INST_transfer();
 int16_t INST_show_entry();
 int16_t INST_clear_info();
-int16_t INST_unpack();
+// Unpacks a packed file of the distribution into its place; 1 done, -1 damaged data
+// (reported; the entry is skipped), 0 a file that cannot be read or written (the run stops).
+int16_t INST_unpack(const char* packed, const char* unpacked);
+// Copies a file of the distribution into the target with its progress line and records
+// it, the record written first and taken back when the copy fails (reported with `from`).
+int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progress = nullptr);
+// Told the bytes done inside the current file and its listed size while it is copied or
+// unpacked (for a progress bar); null when nobody listens.
+extern void (*INST_bytes_hook)(uint64_t done, uint64_t size);
 int16_t INST_write_configuration();
 int16_t INST_start_menu();
 int16_t INST_desktop_icon();
@@ -75,6 +87,18 @@ void INST_entry_path(char* out, const char* name);
 int16_t INST_target_drive(char drive[3]);
 // The free-space rule over the list for a drive with these free clusters and cluster size.
 int16_t INST_space_check(uint64_t free_clusters, uint32_t cluster_size);
+
+// Makes one directory with an access list like the system's program directory (users
+// read and run; with `users_write` they may also change what is inside); 0 when it
+// cannot be made.
+int16_t INST_make_protected_dir(const char* path, int16_t users_write);
+// 1 when ordinary users may write, delete, or take over the file or directory, or when
+// that cannot be told.
+int16_t INST_users_may_change(const char* path);
+// 1, with the message, when the target is a place that is never an installation's own:
+// a drive root, the Windows directory or anything in it, a program-files directory, the
+// programs' data directory, the profiles' directory or a profile.
+int16_t INST_target_forbidden(const char* target);
 
 // Starts a program (the path is also argument 0) with the given arguments in a working
 // directory (null: the current one), waits for its end and gives its exit code;

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/fe.h"
 #include "common/st.h"
@@ -32,19 +34,50 @@ static int16_t select_target_drive(char drive[3]) {
         WE_error_f("Nelze najít disk %s:", letter);
         return 0;
     }
-    return 1;
+    return INST_target_forbidden(INST_state.params->target) ? 0 : 1;
+}
+
+// A configuration file is a file: a directory or anything else of the name is none.
+static bool is_file(const char* path) {
+    return FE_sys_kind(path) == 0;
 }
 
 // The previous installation's SYSTEM.WCO: where the registry says, else in its EXE directory.
 static bool previous_configuration(char* path) {
     char named[IFL_PATH_MAX + 1] = "";
     if (REG_get_value(REG_HKLM, "Software\\VXL\\Korvan\\5", "system_wco_path", named, IFL_PATH_MAX) && named[0] &&
-        FE_exists(named)) {
+        is_file(named)) {
         ST_copy(path, named, IFL_PATH_MAX);
         return true;
     }
     INST_join(path, INST_state.params->target, "EXE", "\\", "SYSTEM.WCO");
-    return FE_exists(path) != 0;
+    return is_file(path);
+}
+
+// Loads the previous configuration over the defaults only when the whole file can be
+// read: a load that fails half way would leave the store neither the one nor the other.
+static bool take_over(const char* path) {
+    C_WCO* trial = nullptr;
+    bool readable = WCO_new(trial) && WCO_load(trial, path);
+    if (trial) WCO_delete(trial);
+    if (readable && WCO_load(WCO_store, path)) return true;
+    WE_error((std::string("Systémovou konfiguraci ") + path + " nelze načíst, použije se výchozí.").c_str());
+    return false;
+}
+
+// The old uninstaller runs with the installer's rights: one that ordinary users could have
+// replaced is run only when the user says so.
+static bool remover_trusted(const char* remover) {
+    char dir[INST_PATH_SIZE];
+    INST_join(dir, INST_state.params->target, "EXE");
+    if (!INST_users_may_change(remover) && !INST_users_may_change(dir) &&
+        !INST_users_may_change(INST_state.params->target))
+        return true;
+    // Built here: a long path does not fit the reporting's formatting buffer.
+    std::string question = std::string("Odinstalační program ") + remover +
+                           "\nmohou změnit i běžní uživatelé. Spustí se s právy správce, takže by mohl spustit i cizí "
+                           "program. Přesto jej spustit?";
+    return WE_yes_no(question.c_str()) != 0;
 }
 
 int16_t INST_remove_previous() {
@@ -59,12 +92,12 @@ int16_t INST_remove_previous() {
     if (!WE_yes_no("Na cílové cestě byla nalezena předchozí instalace Korvan.\nPřed novou instalací je třeba minulou "
                    "odstranit. Pokračovat?"))
         return 0;
+    if (!remover_trusted(remover)) return 0;
     char config[INST_PATH_SIZE];
     if (previous_configuration(config) &&
         WE_yes_no("Pro novou instalaci může být převzata systémová konfigurace\nz předchozí instalace Korvan. Má se "
                   "převzít systémová\nkonfigurace z předchozí instalace?")) {
-        WCO_load(WCO_store, config);
-        INST_state.config_taken_over = 1;
+        if (take_over(config)) INST_state.config_taken_over = 1;
     }
     // A process's current directory cannot be removed: leave the old tree to the uninstaller.
     FE_set_dir("\\");
@@ -80,24 +113,32 @@ int16_t INST_remove_previous() {
     return 1;
 }
 
-// The directories the target check made: each is a beginning of the path it built, which
-// only ever grows, so their lengths are enough.
-static char made_path[INST_PATH_SIZE];
-static int16_t made_ends[IFL_PATH_MAX / 2 + 1];
-static int16_t made_count = 0;
+// The directories the target check made in this process, kept across failed attempts: a
+// retry finds them existing, yet they are the installation's and must be recorded again.
+static std::vector<std::string> made_by_us;
+// Those of the current target, outermost first, until UNINST.LST is open to take them.
+static std::vector<std::string> to_record;
+
+static bool made_here(const std::string& path) {
+    for (const std::string& m : made_by_us)
+        if (CompareStringOrdinal(WIDE_w(m.c_str()).c_str(), -1, WIDE_w(path.c_str()).c_str(), -1, TRUE) == CSTR_EQUAL)
+            return true;
+    return false;
+}
+
+void INST_forget_target_dirs() {
+    made_by_us.clear();
+}
 
 int16_t INST_record_target_dirs() {
-    for (int16_t i = 0; i < made_count; i++) {
-        char dir[INST_PATH_SIZE];
-        ST_copy(dir, made_path, made_ends[i]);
-        UNINST_add_dir(dir);
-    }
-    made_count = 0;
+    for (const std::string& dir : to_record)
+        UNINST_add_dir(dir.c_str());
+    to_record.clear();
     return 1;
 }
 
 int16_t INST_check_target() {
-    made_count = 0;
+    to_record.clear();
     WE_message("Kontrola cílové cesty ...");
     char drive[3];
     if (!select_target_drive(drive)) return 0;
@@ -119,22 +160,16 @@ int16_t INST_check_target() {
         ST_copy(component, part, IFL_PATH_MAX);
         part = next;
         if (!ST_trim(component)) continue;
-        if (FE_set_dir(component)) {
-            ST_append(built, component, INST_PATH_SIZE - 1);
-            ST_append(built, "\\", INST_PATH_SIZE - 1);
-            continue;
-        }
-        if (!FE_make_dir(component)) {
+        bool existed = FE_set_dir(component) != 0;
+        if (!existed && !INST_make_protected_dir(component, 0)) {
             WE_error_f("Nelze vytvořit adresář %s na disku %s", component, drive);
             return 0;
         }
         ST_append(built, component, INST_PATH_SIZE - 1);
-        if (made_count < (int16_t)(sizeof made_ends / sizeof made_ends[0])) {
-            made_ends[made_count++] = (int16_t)strlen(built);
-            ST_copy(made_path, built, INST_PATH_SIZE - 1);
-        }
+        if (!existed) made_by_us.push_back(built);
+        if (made_here(built)) to_record.push_back(built);
         ST_append(built, "\\", INST_PATH_SIZE - 1);
-        if (!FE_set_dir(component)) {
+        if (!existed && !FE_set_dir(component)) {
             WE_error_f(MSG_CHANGE_DIR, drive);
             return 0;
         }

@@ -10,3 +10,7 @@ int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const ch
 // 0 when the key or the value is missing.
 int16_t REG_get_value(REG_ROOT root, const char* key, const char* name, char* buffer, int32_t limit);
 int16_t REG_flush(REG_ROOT root);
+
+// 1 for an extension the suite may own: 1 to 4 letters (Czech ones too) and digits, and none of the
+// system's program, script, shell or installer types.
+int16_t INST_extension_usable(const char* ext);

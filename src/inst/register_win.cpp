@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/co.h"
 #include "common/st.h"
+#include "common/wide.h"
 #include "inst/inst.h"
 #include "inst/reg.h"
 #include "inst/urec.h"
@@ -15,7 +17,8 @@
 
 static const char SRC[] = "inst";
 
-enum { PATH_BUF = IFL_PATH_MAX + 64, EXT_MAX = 4 };
+// A longer configured extension is read whole, so that it is refused rather than cut.
+enum { PATH_BUF = IFL_PATH_MAX + 64, EXT_MAX = 4, EXT_READ = 16 };
 
 static const char APP_PATH_KEY[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VXL5.EXE";
 static const char UNINSTALL_KEY[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan";
@@ -72,22 +75,36 @@ static const FILE_TYPE FILE_TYPES[3] = {
     {"l32_file", "CO_layout", "layout_default_library_extension", "L32", "Knihovna patic Korvan", "12"},
 };
 
-// The extension key ".ext" in lower case. A taken-over configuration names the extension;
-// an empty one, or one with a character that would make another kind of key (a separator,
-// a dot, a control character), falls back to the default.
+// The extension key ".ext" in lower case. A taken-over configuration is outside data: it
+// names the extension only when that is one the suite can own, else the default holds.
 static void extension_key(const FILE_TYPE& t, char* key) {
-    char ext[EXT_MAX + 1] = "";
+    char ext[EXT_READ + 1] = "";
     if (INST_state.config_taken_over && WCO_store) {
-        if (!WCO_get_text_in(WCO_store, t.section, t.key, ext, EXT_MAX)) ext[0] = 0;
+        if (!WCO_get_text_in(WCO_store, t.section, t.key, ext, EXT_READ)) ext[0] = 0;
         ST_trim(ext);
-        for (const char* c = ext; *c; c++)
-            if ((unsigned char)*c < 0x20 || *c == '\\' || *c == '.') {
-                ext[0] = 0;
-                break;
-            }
+        if (!INST_extension_usable(ext)) ext[0] = 0;
     }
     snprintf(key, EXT_MAX + 2, ".%s", ext[0] ? ext : t.fallback);
     ST_lower(key);
+}
+
+// The file type an extension key already belongs to, when it is not one of the suite's:
+// such a key is left as it is. Empty when the key is free or the suite's own.
+static std::wstring foreign_type(const char* key) {
+    HKEY hk;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, WIDE_w(key).c_str(), 0, KEY_QUERY_VALUE, &hk) != ERROR_SUCCESS) return L"";
+    wchar_t value[256] = L"";
+    DWORD type = 0, size = sizeof value - sizeof(wchar_t);
+    LONG rc = RegQueryValueExW(hk, nullptr, nullptr, &type, (BYTE*)value, &size);
+    RegCloseKey(hk);
+    if (rc == ERROR_FILE_NOT_FOUND) return L"";
+    // Another kind of value, or one too long to be ours, is somebody else's.
+    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return L"?";
+    value[size / sizeof(wchar_t)] = 0;
+    if (!value[0]) return L"";
+    for (const FILE_TYPE& t : FILE_TYPES)
+        if (CompareStringOrdinal(value, -1, WIDE_w(t.name).c_str(), -1, TRUE) == CSTR_EQUAL) return L"";
+    return value;
 }
 
 int16_t INST_register_file_types() {
@@ -97,6 +114,12 @@ int16_t INST_register_file_types() {
     for (const FILE_TYPE& t : FILE_TYPES) {
         char key[EXT_MAX + 2];
         extension_key(t, key);
+        std::wstring other = foreign_type(key);
+        if (!other.empty()) {
+            WE_message_f("Přípona %s patří jinému typu souborů (%s), ponechává se beze změny", key,
+                         WIDE_n(other.c_str()).c_str());
+            continue;
+        }
         if (!REG_set_default(REG_HKCR, key, t.name))
             WE_error_f("Do systémového registru nelze doplnit příponu %s", key);
         UNINST_add_hkcr_key(key);

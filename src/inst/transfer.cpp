@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/fe.h"
-#include "common/mm.h"
 #include "common/st.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
@@ -14,6 +13,7 @@
 static const char SRC[] = "inst";
 
 static const char MSG_COPY[] = "Kopíruje se %s -> %s ...";
+static const char MSG_COPY_FAILED[] = "Chyba při kopírování souboru %s";
 
 int16_t INST_show_entry() {
     C_INST_FORM* form = INST_state.screen;
@@ -31,38 +31,36 @@ int16_t INST_show_entry() {
     return 1;
 }
 
-// Windows names are case-blind: a packed copy whose name differs only in case from the
-// unpacked file is that file.
-static bool same_name(const char* a, const char* b) {
-    char x[IFL_NAME_MAX + 1], y[IFL_NAME_MAX + 1];
-    ST_copy(x, a, IFL_NAME_MAX);
-    ST_copy(y, b, IFL_NAME_MAX);
-    ST_upper(x);
-    ST_upper(y);
-    return strcmp(x, y) == 0;
+void (*INST_bytes_hook)(uint64_t done, uint64_t size) = nullptr;
+
+// Hands the bytes done inside the current file to the hook, with the listed size.
+static void bytes_done(uint64_t done) {
+    if (INST_bytes_hook && INST_state.params) INST_bytes_hook(done, INST_state.params->size);
 }
 
-int16_t INST_unpack() {
-    const INST_PARAMS* p = INST_state.params;
-    if (WE_BROKEN(!p)) return 0;
-    // Deleting the target name would delete the packed copy when both names are one file.
-    if (!same_name(p->name, p->stored) && FE_exists(p->name)) FE_delete(p->name);
-    C_ZIP* zip = new (SRC, __LINE__) C_ZIP();
-    if (!zip) {
-        WE_no_memory();
+int16_t INST_unpack(const char* packed, const char* unpacked) {
+    if (WE_BROKEN(!packed || !unpacked)) return 0;
+    C_ZIP zip;
+    if (zip.decompress_file(packed, unpacked, bytes_done)) return 1;
+    int16_t code = zip.last_error();
+    // A file that cannot be read or written is the copy's failure and stops the run;
+    // damaged data loses this entry only.
+    if (code == ZIP_FILE_ERROR || code == ZIP_MEMORY_ERROR) {
+        WE_error_f(MSG_COPY_FAILED, packed);
         return 0;
     }
-    int16_t ok = zip->decompress_file(p->stored, p->name);
-    if (!ok) WE_error(C_ZIP::ZIP_error_text(zip->last_error()));
-    MM_destroy(zip, SRC, __LINE__);
-    return ok;
+    WE_error(C_ZIP::ZIP_error_text(code));
+    return -1;
 }
 
-// Copies and reports a failed copy with the file the step started from.
-static int16_t copy(const char* from, const char* to) {
+int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progress) {
     WE_message_f(MSG_COPY, from, to);
-    if (COPY_file(from, to)) return 1;
-    WE_error_f("Chyba při kopírování souboru %s", from);
+    // Recorded before it is made; the record goes again when the copy fails.
+    int32_t mark = UNINST_mark();
+    UNINST_add_file(to);
+    if (COPY_file(from, to, progress)) return 1;
+    UNINST_withdraw(mark);
+    WE_error_f(MSG_COPY_FAILED, from);
     return 0;
 }
 
@@ -93,29 +91,23 @@ static bool variant_name(const char* name) {
     return false;
 }
 
-// One entry of a packed distribution; 1 installed, 0 stop, -1 unpacking failed.
+// One entry of a packed distribution, unpacked from the distribution straight into its
+// place: no packed copy and no unpacked file at the target's top level are made any more,
+// but their records stay (older uninstallers expect them, and they cost nothing). Every
+// record is written before the file it names is made; those of a file that could not be
+// made are taken back with the half-made file. 1 installed, 0 stop, -1 skipped.
 static int16_t transfer_packed(const char* source, const char* installed) {
     const INST_PARAMS* p = INST_state.params;
-    char packed[INST_PATH_SIZE], unpacked[INST_PATH_SIZE];
-    INST_join(packed, p->target, p->stored);
-    INST_join(unpacked, p->target, p->name);
-    if (!copy(source, packed)) return 0;
-    UNINST_add_file(packed);
-    WE_message("");
-    if (INST_abort_requested()) return 0;
-    WE_message_f("Rozbaluje se %s ...", packed);
-    if (!INST_unpack()) return -1;
+    int32_t mark = UNINST_mark();
+    UNINST_add_file(p->target, p->stored);
+    // An entry with damaged data used to leave its packed copy, recorded, and nothing else.
+    int32_t damaged_mark = UNINST_mark();
     UNINST_add_file(p->target, p->name);
-    WE_message("");
-    if (INST_abort_requested()) return 0;
-    if (!same_name(p->name, p->stored)) FE_delete(packed);
-    if (strcmp(p->dir, ".") != 0) {
-        if (!copy(unpacked, installed)) return 0;
-        UNINST_add_file(installed);
-        WE_message("");
-        FE_delete(unpacked);
-    }
-    return 1;
+    if (strcmp(p->dir, ".") != 0) UNINST_add_file(installed);
+    WE_message_f("Rozbaluje se %s ...", source);
+    int16_t done = INST_unpack(source, installed);
+    if (done <= 0) UNINST_withdraw(done < 0 ? damaged_mark : mark);
+    return done;
 }
 
 int16_t INST_transfer() {
@@ -141,21 +133,19 @@ int16_t INST_transfer() {
             if (done == 0) return 0;
             if (done < 0) continue;
         } else {
-            if (!copy(source, installed)) return 0;
-            UNINST_add_file(installed);
-            WE_message("");
-            if (INST_abort_requested()) return 0;
+            if (!INST_copy_recorded(source, installed, bytes_done)) return 0;
         }
         if (variant_name(p->name)) {
             char main_exe[INST_PATH_SIZE];
             INST_entry_path(main_exe, "VXL5.EXE");
+            UNINST_add_file(main_exe);
             FE_delete(main_exe);
             FE_rename(installed, main_exe);
-            UNINST_add_file(main_exe);
         }
         IFL_write_inst_line(INST_state.list_file, p);
     }
     if (IFL_list_unusable(p)) return 0;
     INST_clear_info();
+    WE_message("");
     return 1;
 }

@@ -89,3 +89,18 @@ int16_t UNINST_add_hkcr_key(const char* key) {
 int16_t UNINST_add_hklm_key(const char* key) {
     return add_joined(UNINST_HKLM_KEY, key, nullptr, nullptr);
 }
+
+int32_t UNINST_mark() {
+    return INST_state.uninstall_file ? FILE_tell(INST_state.uninstall_file) : 0;
+}
+
+int16_t UNINST_withdraw(int32_t mark) {
+    FILE_OBJ* f = INST_state.uninstall_file;
+    if (!f) return 1;
+    if (WE_BROKEN(mark < 0 || mark > FILE_tell(f))) return 0;
+    if (!FILE_flush(f) || !FILE_sys_truncate(f->stream, mark) || !FILE_seek(f, mark)) {
+        WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", f->name);
+        return 0;
+    }
+    return 1;
+}

@@ -23,3 +23,7 @@ int16_t UNINST_add_file(const char* path, const char* part2 = nullptr, const cha
 int16_t UNINST_add_dir(const char* path);
 int16_t UNINST_add_hkcr_key(const char* key);
 int16_t UNINST_add_hklm_key(const char* key);
+// Where the next record goes, and taking back every record written since: a file is
+// recorded before it is made, and the record goes again when making it failed.
+int32_t UNINST_mark();
+int16_t UNINST_withdraw(int32_t mark);

@@ -9,12 +9,14 @@
 
 static const char SRC[] = "..\\pack\\copy";
 
-int32_t COPY_alloc_limit = 0x7fff;
+enum { BUFFER_MAX = 0x3ffff };
 
-// The largest block of 32767, 16383, ... 15 bytes that can be had, so that a copy still
-// works when memory is short.
+int32_t COPY_alloc_limit = BUFFER_MAX;
+
+// The largest block of 262143, 131071, ... 15 bytes that can be had: big enough that a
+// large file costs few system calls, and a copy still works when memory is short.
 static char* take_buffer(int32_t& size) {
-    for (size = 0x7fff; size >= 10; size /= 2) {
+    for (size = BUFFER_MAX; size >= 10; size /= 2) {
         if (size > COPY_alloc_limit) continue;
         char* buffer = (char*)MM_alloc(size, SRC, 32);
         if (buffer) return buffer;
@@ -22,7 +24,7 @@ static char* take_buffer(int32_t& size) {
     return nullptr;
 }
 
-int16_t COPY_file(const char* source, const char* destination) {
+int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS progress) {
     if (WE_BROKEN(!source || !destination)) return 0;
     int32_t size = 0;
     char* buffer = take_buffer(size);
@@ -45,6 +47,7 @@ int16_t COPY_file(const char* source, const char* destination) {
         return 0;
     }
     int16_t result = 1;
+    uint64_t done = 0;
     for (;;) {
         size_t got = fread(buffer, 1, (size_t)size, in);
         if (fwrite(buffer, 1, got, out) != got) {
@@ -52,6 +55,8 @@ int16_t COPY_file(const char* source, const char* destination) {
             result = 0;
             break;
         }
+        done += got;
+        if (got && progress) progress(done);
         if (got < (size_t)size) {
             // A short read is the end of the file or a read fault; only the end is a copy.
             if (ferror(in)) {
@@ -66,6 +71,8 @@ int16_t COPY_file(const char* source, const char* destination) {
         WE_error("Chyba při kopírování (zapsaná délka != přečtené délce)");
         result = 0;
     }
+    // A half-made copy is no file of the installation.
+    if (!result) FE_delete(destination);
     fclose(in);
     MM_free(buffer, SRC, __LINE__);
     return result;

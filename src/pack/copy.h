@@ -2,7 +2,10 @@
 #pragma once
 #include <cstdint>
 
-int16_t COPY_file(const char* source, const char* destination);
+// Told the bytes of a file copied so far.
+typedef void (*COPY_PROGRESS)(uint64_t done);
+
+int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS progress = nullptr);
 
 // Largest copy buffer the copy may take; tests lower it to act out a short memory.
 extern int32_t COPY_alloc_limit;

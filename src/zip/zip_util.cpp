@@ -11,6 +11,8 @@
 static const char SRC[] = "..\\zip\\zip_util";
 
 enum { STEP_UNIT = 256 };
+// The blocks a packed file streams through: what is read of it, and what it unpacks to.
+enum { IN_BLOCK = 64 * 1024, OUT_BLOCK = 256 * 1024 };
 
 static const char MSG_FILES[] = "Komprese/dekomprese dat - chyba při práci se soubory";
 
@@ -155,17 +157,21 @@ int16_t C_ZIP::decompress_memory(const void* in, int32_t length, char*& out, int
 // ---------------------------------------------------------------------------
 // Files.
 
+// A file object opened in a mode; null when the file layer has reported why it cannot be.
+static FILE_OBJ* open_file(const char* path, int16_t mode) {
+    FILE_OBJ* f = nullptr;
+    if (!FILE_new(f, path)) return nullptr;
+    if (FILE_open(f, mode)) return f;
+    FILE_delete(f);
+    return nullptr;
+}
+
 // The whole file in a new cleared block; an empty file gives no block and length 0.
 int16_t C_ZIP::read_whole(const char* path, char*& block, int32_t& length) {
     block = nullptr;
     length = 0;
-    FILE_OBJ* f = nullptr;
-    if (!FILE_new(f, path)) {
-        error = ZIP_FILE_ERROR;
-        return 0;
-    }
-    if (!FILE_open(f, FILE_BIN_READ)) {
-        FILE_delete(f);
+    FILE_OBJ* f = open_file(path, FILE_BIN_READ);
+    if (!f) {
         error = ZIP_FILE_ERROR;
         return 0;
     }
@@ -188,13 +194,8 @@ int16_t C_ZIP::read_whole(const char* path, char*& block, int32_t& length) {
 
 // Creates or truncates the file with the whole block; a file left half written is removed.
 int16_t C_ZIP::write_whole(const char* path, const char* block, int32_t length) {
-    FILE_OBJ* f = nullptr;
-    if (!FILE_new(f, path)) {
-        error = ZIP_FILE_ERROR;
-        return 0;
-    }
-    if (!FILE_open(f, FILE_BIN_WRITE)) {
-        FILE_delete(f);
+    FILE_OBJ* f = open_file(path, FILE_BIN_WRITE);
+    if (!f) {
         error = ZIP_FILE_ERROR;
         return 0;
     }
@@ -296,6 +297,85 @@ int16_t C_ZIP::compress_file(const char* in_path, const char* out_path) {
     return file_to_file(true, in_path, out_path);
 }
 
-int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path) {
-    return file_to_file(false, in_path, out_path);
+// Streams the packed file through two fixed blocks, so that memory stays the same whatever
+// the file's size.
+int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress) {
+    if (!in_path || !out_path) {
+        WE_internal_error(SRC, __LINE__);
+        error = Z_STREAM_ERROR;
+        return 0;
+    }
+    FILE_OBJ* in = open_file(in_path, FILE_BIN_READ);
+    if (!in) {
+        error = ZIP_FILE_ERROR;
+        return 0;
+    }
+    char* in_block = (char*)MM_alloc(IN_BLOCK, SRC, __LINE__);
+    char* out_block = in_block ? (char*)MM_alloc(OUT_BLOCK, SRC, __LINE__) : nullptr;
+    size_t got = out_block ? fread(in_block, 1, IN_BLOCK, in->stream) : 0;
+    FILE_OBJ* out = nullptr;
+    int rc = Z_OK;
+    if (!out_block) {
+        rc = Z_MEM_ERROR;
+    } else if (got == 0) {
+        // An empty file is no zlib stream; it is damaged outside data, not a program fault.
+        rc = ZIP_FILE_ERROR;
+    } else if (!(out = open_file(out_path, FILE_BIN_WRITE))) {
+        rc = ZIP_FILE_ERROR;
+    }
+    bool opened = out != nullptr;
+    z_stream zs;
+    memset(&zs, 0, sizeof zs);
+    if (opened) rc = inflateInit(&zs);
+    if (opened && rc == Z_OK) {
+        uint64_t done = 0;
+        zs.next_in = (Bytef*)in_block;
+        zs.avail_in = (uInt)got;
+        for (;;) {
+            zs.next_out = (Bytef*)out_block;
+            zs.avail_out = OUT_BLOCK;
+            rc = inflate(&zs, Z_NO_FLUSH);
+            size_t produced = OUT_BLOCK - zs.avail_out;
+            if (produced && fwrite(out_block, 1, produced, out->stream) != produced) {
+                WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", out_path);
+                rc = ZIP_FILE_ERROR;
+                break;
+            }
+            done += produced;
+            if (produced && progress) progress(done);
+            if (rc == Z_STREAM_END) {
+                rc = Z_OK;
+                break;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+            // A full block may leave output behind in zlib: take it before asking for input.
+            if (zs.avail_out == 0) continue;
+            if (zs.avail_in == 0) {
+                got = fread(in_block, 1, IN_BLOCK, in->stream);
+                if (got == 0) {
+                    // The input ended before the stream did.
+                    rc = ferror(in->stream) ? ZIP_FILE_ERROR : Z_BUF_ERROR;
+                    break;
+                }
+                zs.next_in = (Bytef*)in_block;
+                zs.avail_in = (uInt)got;
+            } else if (rc == Z_BUF_ERROR && produced == 0) {
+                break; // no progress with input and room: cannot happen with a sound zlib
+            }
+        }
+        inflateEnd(&zs);
+    }
+    if (in_block) MM_free(in_block, SRC, __LINE__);
+    if (out_block) MM_free(out_block, SRC, __LINE__);
+    FILE_delete(in);
+    if (out) {
+        // A file left half written is removed.
+        if (!FILE_close(out, rc == Z_OK ? 0 : 1)) {
+            if (rc == Z_OK) FILE_close(out, 1); // flushing failed: the stream is shut, only the name goes
+            rc = ZIP_FILE_ERROR;
+        }
+        FILE_delete(out);
+    }
+    error = (int16_t)rc;
+    return rc == Z_OK ? 1 : 0;
 }

@@ -6,6 +6,11 @@
 // The class's own result code beside zlib's: a file cannot be opened, read, created or
 // written, or its input block cannot be taken.
 enum { ZIP_FILE_ERROR = -10 };
+// zlib's code for memory that could not be had.
+enum { ZIP_MEMORY_ERROR = -4 };
+
+// Told the bytes of a file written so far while it is unpacked.
+typedef void (*ZIP_PROGRESS)(uint64_t done);
 
 class C_ZIP {
 public:
@@ -29,7 +34,8 @@ public:
     int16_t compress_file_to_memory(const char* in_path, char*& out, int32_t& out_length);
     int16_t decompress_file_to_memory(const char* in_path, char*& out, int32_t& out_length);
     int16_t compress_file(const char* in_path, const char* out_path);
-    int16_t decompress_file(const char* in_path, const char* out_path);
+    // Streams through fixed blocks; `progress`, when given, hears the bytes written so far.
+    int16_t decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress = nullptr);
 
 private:
     int16_t read_whole(const char* path, char*& block, int32_t& length);

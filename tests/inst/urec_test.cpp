@@ -135,6 +135,26 @@ TEST(Urec, EveryRecordReachesTheFileAtOnce) {
     EXPECT_EQ((std::vector<RECORD>{{1, "C:\\VXL5"}, {0, "C:\\VXL5\\INST.LST"}}), records(read_file("UNINST.LST")));
 }
 
+// Records written since a mark are taken back on the disk; later records follow the mark.
+TEST(Urec, WithdrawTakesBackToTheMark) {
+    TEMP_DIR dir;
+    WRITER writer;
+    EXPECT_EQ(0, UNINST_mark());
+    EXPECT_EQ(1, UNINST_withdraw(0)); // closed: nothing to do
+    EXPECT_EQ(1, INST_open_uninstall_record());
+    UNINST_add_dir("C:\\VXL5");
+    int32_t mark = UNINST_mark();
+    EXPECT_EQ(UNINST_RECORD_SIZE, mark);
+    UNINST_add_file("C:\\VXL5\\A.DA_");
+    UNINST_add_file("C:\\VXL5\\A.DAT");
+    EXPECT_EQ(1, UNINST_withdraw(mark));
+    EXPECT_EQ((std::vector<RECORD>{{1, "C:\\VXL5"}}), records(read_file("UNINST.LST")));
+    UNINST_add_file("C:\\VXL5\\B.DAT");
+    EXPECT_EQ(1, UNINST_withdraw(UNINST_mark()));
+    EXPECT_EQ((std::vector<RECORD>{{1, "C:\\VXL5"}, {0, "C:\\VXL5\\B.DAT"}}), records(read_file("UNINST.LST")));
+    EXPECT_EQ(0u, SCRIPT().reports.size());
+}
+
 TEST(Urec, ClosedWriterAndNullTexts) {
     TEMP_DIR dir;
     WRITER writer;

@@ -29,8 +29,9 @@ std::string read_czech() {
 
 // Restores the buffer limit whatever the test does.
 struct LIMIT {
+    int32_t saved = COPY_alloc_limit;
     explicit LIMIT(int32_t n) { COPY_alloc_limit = n; }
-    ~LIMIT() { COPY_alloc_limit = 0x7fff; }
+    ~LIMIT() { COPY_alloc_limit = saved; }
 };
 } // namespace
 
@@ -38,7 +39,7 @@ struct LIMIT {
 // destination is cut to the copy.
 TEST(Copy, CopiesWholeFilesOfAnySize) {
     TEMP_DIR dir;
-    for (size_t n : {0u, 1u, 32766u, 32767u, 32768u, 65534u, 100000u}) {
+    for (size_t n : {0u, 1u, 32766u, 32767u, 32768u, 65534u, 100000u, 262142u, 262143u, 262144u, 600000u}) {
         std::string data = pattern(n);
         write_file("ZDROJ.BIN", data);
         std::ofstream(CZECH, std::ios::binary) << std::string(n + 5000, 'x');

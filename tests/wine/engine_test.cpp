@@ -3,8 +3,13 @@
 // installation's removal and the abort checkpoint, on hand-made distributions.
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -304,9 +309,10 @@ TEST(Engine, PlainTransfer) {
     EXPECT_EQ(0u, SCRIPT().reports.size() - messages().size()) << "no questions or errors";
 }
 
-// A packed distribution: the packed copy and the unpacked file at the target level are
-// temporary and recorded; a file in a subdirectory ends there; a damaged packed file is
-// reported, stays in the target and gets no INST.LST line, and the transfer goes on.
+// A packed distribution: each file is unpacked from the distribution straight into its
+// place, and the records name the packed copy and the unpacked file at the target level as
+// ever, though neither is made; a damaged packed file is reported, leaves only the record
+// of its packed copy and no INST.LST line, and the transfer goes on.
 TEST(Engine, PackedTransfer) {
     PLACES at;
     const std::string& s = at.source;
@@ -341,10 +347,9 @@ TEST(Engine, PackedTransfer) {
     EXPECT_EQ(1, INST_transfer());
     engine.after_run();
 
-    EXPECT_EQ(
-        std::vector<std::string>({"DISKLIST.LST", "EXE\\", "EXE\\VXL5.EXE", "INST.LST", "SLIB\\", "SLIB\\DATA.BIN",
-                                  "SLIB\\ZNAČKY.S32", "UNINST.LST", "VADNÝ.DA_", "same.dat", "ČTIMĚ.TXT"}),
-        tree(t));
+    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "EXE\\", "EXE\\VXL5.EXE", "INST.LST", "SAME.DAT", "SLIB\\",
+                                        "SLIB\\DATA.BIN", "SLIB\\ZNAČKY.S32", "UNINST.LST", "ČTIMĚ.TXT"}),
+              tree(t));
     EXPECT_EQ("ahoj!", slurp(t + "SAME.DAT"));
     EXPECT_EQ("ahoj!", slurp(t + "SLIB\\DATA.BIN"));
     EXPECT_TRUE(slurp(t + "SLIB\\ZNAČKY.S32") == symbols);
@@ -361,7 +366,71 @@ TEST(Engine, PackedTransfer) {
                                    file(t + "data.bin"), file(t + "DATA.BIN"), file(t + "SLIB\\DATA.BIN")}),
               read_records(t + "UNINST.LST"))
         << show(read_records(t + "UNINST.LST"));
-    EXPECT_TRUE(has(messages(), "Rozbaluje se " + t + "ZNAČKY.S3_ ..."));
+    EXPECT_TRUE(has(messages(), "Rozbaluje se " + s + "ZNAČKY.S3_ ..."));
+}
+
+namespace {
+// What the bytes hook saw: per file, whether its record was on the disk when its first
+// bytes were, and the last count with the listed size.
+struct HEARD {
+    std::string path;
+    bool recorded;
+    uint64_t done, size;
+};
+std::vector<HEARD> heard;
+
+void listen(uint64_t done, uint64_t size) {
+    char path[INST_PATH_SIZE];
+    INST_entry_path(path, INST_state.params->name);
+    if (heard.empty() || heard.back().path != path) {
+        std::vector<RECORD> records = read_records(std::string(INST_state.params->target) + "UNINST.LST");
+        heard.push_back({path, std::find(records.begin(), records.end(), RECORD{UNINST_FILE, path}) != records.end(),
+                         0, 0});
+    }
+    heard.back().done = done;
+    heard.back().size = size;
+}
+} // namespace
+
+// Each file's record is on the disk before the file gets its first bytes, so an
+// installation killed in the middle leaves nothing unrecorded; the bytes hook hears each
+// file grow to its listed size, in a packed and in a plain distribution.
+TEST(Engine, FilesAreRecordedBeforeTheyAreMade) {
+    for (int16_t packed : {1, 0}) {
+        SCOPED_TRACE(packed ? "packed" : "plain");
+        PLACES at;
+        const std::string big(600000, 'b');
+        write_list(at.source, {{"A.DAT", "A.DA_", ".", 5, 0, "a"}, {"B.DAT", "B.DA_", "LIB", 600000, 0, "b"}}, packed);
+        write_label(at.source, 0);
+        put(at.root + "\\a", "obsah");
+        put(at.root + "\\b", big);
+        C_ZIP zip;
+        for (const char* n : {"a", "b"}) {
+            std::string from = at.root + "\\" + n, to = at.source + (char)(n[0] - 'a' + 'A') + ".DA_";
+            if (packed) {
+                ASSERT_TRUE(zip.compress_file(from.c_str(), to.c_str()));
+            } else {
+                put(to, slurp(from));
+            }
+        }
+        ENGINE engine(at.source, at.target);
+        engine.enter_target();
+        make_dirs(at.target + "LIB");
+        heard.clear();
+        INST_bytes_hook = listen;
+        EXPECT_EQ(1, INST_transfer());
+        INST_bytes_hook = nullptr;
+        engine.after_run();
+        ASSERT_EQ(2u, heard.size());
+        EXPECT_EQ(at.target + "A.DAT", heard[0].path);
+        EXPECT_EQ(at.target + "LIB\\B.DAT", heard[1].path);
+        for (const HEARD& h : heard) {
+            EXPECT_TRUE(h.recorded) << h.path;
+            EXPECT_EQ(h.size, h.done) << h.path;
+        }
+        EXPECT_TRUE(slurp(at.target + "LIB\\B.DAT") == big);
+        SCRIPT().clear();
+    }
 }
 
 // The transfer's stops: no A.VXL at the start, a refused retry, a refused skip, a copy
@@ -414,6 +483,29 @@ TEST(Engine, TransferStops) {
         EXPECT_EQ(first_done ? 1u : 0u, read_lines(at.target + "INST.LST").size());
         SCRIPT().clear();
     }
+}
+
+// A packed file that cannot be written to its place stops the transfer like a failed
+// copy, and neither the half-made file nor its records remain.
+TEST(Engine, PackedFileThatCannotBeMadeStops) {
+    PLACES at;
+    write_list(at.source, {{"A.DAT", "A.DA_", "LIB", 5, 0, "a"}}, 1);
+    write_label(at.source, 0);
+    put(at.root + "\\a", "obsah");
+    C_ZIP zip;
+    ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (at.source + "A.DA_").c_str()));
+    ENGINE engine(at.source, at.target);
+    engine.enter_target();
+    make_dirs(at.target + "LIB\\A.DAT");
+    EXPECT_EQ(0, INST_transfer());
+    engine.after_run();
+    EXPECT_EQ(std::vector<std::string>({"Soubor " + at.target + "LIB\\A.DAT nelze otevřít",
+                                        "Chyba při kopírování souboru " + at.source + "A.DA_"}),
+              error_texts());
+    EXPECT_EQ(std::vector<RECORD>{}, read_records(at.target + "UNINST.LST"));
+    EXPECT_EQ(0u, read_lines(at.target + "INST.LST").size());
+    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "INST.LST", "LIB\\", "LIB\\A.DAT\\", "UNINST.LST"}),
+              tree(at.target));
 }
 
 namespace {
@@ -613,6 +705,356 @@ TEST(Engine, MaliciousListStaysInTarget) {
                                             "Zdroj\\A.DAT", "Zdroj\\A.VXL", "Zdroj\\DISKLIST.LST", "Zdroj\\evil.dll"}),
                   tree(at.root));
         EXPECT_FALSE(exists("C:\\evil.dll"));
+        SCRIPT().clear();
+    }
+}
+
+namespace {
+// A whole run with everything it touches outside its target put aside.
+struct WHOLE_RUN {
+    SUITE_KEYS_GONE keys;
+    SHELL_FOLDERS_AWAY shell{temp_path() + "\\Shell"};
+};
+
+std::string no_slash(const std::string& path) {
+    return path.substr(0, path.size() - 1);
+}
+} // namespace
+
+// A hand-made list may name entries like the installer's own files or like each other in
+// other directories. Each entry goes straight into its own place, so all of them land and
+// UNINST.LST and INST.LST stay whole, in a packed and in a plain distribution alike.
+TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
+    const std::vector<ENTRY> entries = {
+        {"A.DAT", "S01", ".", 9, 0, "a nahoře"},
+        {"A.DAT", "S02", "LIB", 9, 0, "a v LIB"},
+        {"a.dat", "S03", "EXE", 9, 0, "a v EXE"},
+        {"B.DA_", "S04", ".", 9, 0, "jako uložené jméno"},
+        {"B.DAT", "B.DA_", "LIB", 9, 0, "uloženo jako B.DA_"},
+        {"UNINST.LST", "S06", "LIB", 9, 0, "u"},
+        {"INST.LST", "S07", "LIB", 9, 0, "i"},
+        {"DISKLIST.LST", "S08", "LIB", 9, 0, "d"},
+        {"README.TXT", "S09", "LIB", 9, 0, "r"},
+        {"Navrhy", "S10", "LIB", 9, 0, "n"},
+        {"VXL5.EXE", "S11", "EXE", 9, 0, "hlavní program"},
+        {"CONFIG.EXE", "S12", "EXE", 9, 0, "konfigurace"},
+        {"KREMOVE.EXE", "S13", "EXE", 9, 0, "odinstalace"},
+    };
+    for (int16_t packed : {1, 0}) {
+        SCOPED_TRACE(packed ? "packed" : "plain");
+        PLACES at;
+        WHOLE_RUN world;
+        const std::string& s = at.source;
+        const std::string& t = at.target;
+        write_list(s, entries, packed);
+        write_label(s, 0);
+        put(s + "README.TXT", "čti mě");
+        C_ZIP zip;
+        for (size_t i = 0; i < entries.size(); i++) {
+            const ENTRY& e = entries[i];
+            bool program = e.name.find(".EXE") != std::string::npos;
+            std::string data = program ? slurp(standins_dir() + e.name) : "obsah " + e.description;
+            put(at.root + "\\data", data);
+            if (packed) {
+                ASSERT_TRUE(zip.compress_file((at.root + "\\data").c_str(), (s + e.stored).c_str()));
+            } else {
+                put(s + e.stored, data);
+            }
+        }
+        ENGINE engine(s, t);
+        EXPECT_EQ(1, engine.run());
+        EXPECT_EQ(std::vector<std::string>{}, error_texts());
+
+        std::vector<RECORD> expected = {dir(no_slash(t)), file(t + "README.TXT"), file(t + "DISKLIST.LST")};
+        for (const ENTRY& e : entries)
+            if (e.dir != ".") expected.push_back(dir(t + e.dir));
+        expected.push_back(dir(t + "Navrhy"));
+        expected.push_back(dir(no_slash(t)));
+        std::vector<std::string> lines;
+        for (const ENTRY& e : entries) {
+            std::string installed = t + (e.dir == "." ? "" : e.dir + "\\") + e.name;
+            if (packed) {
+                expected.push_back(file(t + e.stored));
+                expected.push_back(file(t + e.name));
+                if (e.dir != ".") expected.push_back(file(installed));
+            } else {
+                expected.push_back(file(installed));
+            }
+            lines.push_back(installed + " " + e.description);
+            if (e.name.find(".EXE") == std::string::npos) {
+                EXPECT_EQ("obsah " + e.description, slurp(installed)) << installed;
+            }
+        }
+        expected.push_back(file(t + "INST.LST"));
+        std::vector<RECORD> records = read_records(t + "UNINST.LST");
+        ASSERT_GT(records.size(), expected.size()) << show(records);
+        EXPECT_EQ(expected, std::vector<RECORD>(records.begin(), records.begin() + expected.size())) << show(records);
+        EXPECT_EQ(file(t + "EXE\\PFU_LIST.PFU"), records.back());
+        EXPECT_EQ(lines, read_lines(t + "INST.LST"));
+        EXPECT_EQ("čti mě", slurp(t + "README.TXT"));
+        EXPECT_TRUE(exists(t + "Navrhy\\"));
+        for (const char* temporary : {"S01", "S02", "S03", "S06", "B.DAT"})
+            EXPECT_FALSE(exists(t + temporary)) << temporary;
+        SCRIPT().clear();
+    }
+}
+
+// What would overwrite one of the installer's files or directories at the target's top
+// level, also in another spelling Windows takes for the same name, or a file there named
+// like another entry's directory, refuses the list before anything is made for that entry.
+TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
+    const struct {
+        ENTRY bad;
+        const char* shown;
+    } cases[] = {
+        {{"UNINST.LST", "S2", ".", 1, 0, ""}, "UNINST.LST"},
+        {{"inst.lst", "S2", ".", 1, 0, ""}, "inst.lst"},
+        {{"DISKLIST.LST ", "S2", ".", 1, 0, ""}, "DISKLIST.LST "},
+        {{"README.TXT.", "S2", ".", 1, 0, ""}, "README.TXT."},
+        {{"NAVRHY", "S2", ".", 1, 0, ""}, "NAVRHY"},
+        {{"lib", "S2", ".", 1, 0, ""}, "lib"},
+        {{"X.DAT", "S2", "INST.LST", 1, 0, ""}, "INST.LST"},
+        {{"X.DAT", "S2", "Uninst.lst", 1, 0, ""}, "Uninst.lst"},
+    };
+    // The other order of a file and a directory of one name: the later entry is refused.
+    {
+        PLACES at;
+        write_list(at.source, {{"A.DAT", "S1", "LIB", 1, 0, "a"}, {"exe", "S2", ".", 1, 0, ""}, {"B", "S3", "EXE", 1, 0, ""}});
+        ENGINE engine(at.source, at.target);
+        EXPECT_EQ(0, engine.run());
+        EXPECT_EQ(std::vector<std::string>{"Seznam DISKLIST.LST je poškozen: jméno \"EXE\" (položka 3) se kryje se "
+                                           "souborem nebo adresářem instalace"},
+                  error_texts());
+        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
+        SCRIPT().clear();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PLACES at;
+        write_list(at.source, {{"A.DAT", "S1", "LIB", 1, 0, "a"}, c.bad, {"B.DAT", "S3", ".", 1, 0, "b"}}, 1);
+        write_label(at.source, 0);
+        ENGINE engine(at.source, at.target);
+        EXPECT_EQ(0, engine.run());
+        EXPECT_EQ(std::vector<std::string>{std::string("Seznam DISKLIST.LST je poškozen: jméno \"") + c.shown +
+                                           "\" (položka 2) se kryje se souborem nebo adresářem instalace"},
+                  error_texts());
+        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
+        EXPECT_EQ(std::vector<RECORD>(
+                      {dir(no_slash(at.target)), file(at.target + "DISKLIST.LST"), dir(at.target + "LIB")}),
+                  read_records(at.target + "UNINST.LST"));
+        SCRIPT().clear();
+    }
+}
+
+// A run retried in the same process after a failed one records again the directories
+// the failed one made for the target, though it finds them there; a directory that was
+// there before either is never recorded.
+TEST(Engine, RetryRecordsTheDirectoriesItMade) {
+    PLACES at;
+    write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"}});
+    put(at.source + "A.DAT", "a"); // no A.VXL: the transfer stops
+    std::string parent = at.root + "\\Nový";
+    std::string target = parent + "\\Cíl\\";
+    for (int attempt = 1; attempt <= 2; attempt++) {
+        SCOPED_TRACE(attempt);
+        ENGINE engine(at.source, target);
+        EXPECT_EQ(0, engine.run());
+        EXPECT_EQ(std::vector<std::string>{"Nesprávná disketa"}, error_texts());
+        std::vector<RECORD> records = read_records(target + "UNINST.LST");
+        ASSERT_GE(records.size(), 3u) << show(records);
+        EXPECT_EQ(std::vector<RECORD>({dir(parent), dir(parent + "\\Cíl"), file(target + "DISKLIST.LST")}),
+                  std::vector<RECORD>(records.begin(), records.begin() + 3));
+        SCRIPT().clear();
+    }
+}
+
+// Only a configuration file read whole is taken over. A directory named by the registry is
+// none: the target's own file is offered instead, or nothing. A file that cannot be read
+// is reported and leaves the defaults; the flag stays clear.
+TEST(Engine, UnreadableConfigurationIsNotTakenOver) {
+    SUITE_KEYS_GONE keys;
+    const struct {
+        bool locked;      // the registry names a file held open by someone else; else a directory
+        bool target_config;
+        int16_t taken_over;
+        const char* expected_directory;
+    } cases[] = {
+        {false, false, 0, "."},
+        {false, true, 1, "D:\\Staré návrhy"},
+        {true, false, 0, "."},
+    };
+    for (const auto& c : cases) {
+        PLACES at;
+        previous_installation(at.target, true, c.target_config);
+        std::string named = at.root + (c.locked ? "\\JINÝ.WCO" : "\\Adresář.WCO");
+        if (c.locked)
+            put(named, "BEGIN[CO_common]\r\ninitial_directory = E:\\Jiné\r\nEND[CO_common]\r\n");
+        else
+            make_dirs(named);
+        HANDLE lock = c.locked ? CreateFileW(W(named).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
+        reg_put_text(HKEY_LOCAL_MACHINE, SUITE_KEY, L"system_wco_path", W(named));
+        ENGINE engine(at.source, at.target);
+        INST_state.params = engine.params;
+        SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK);
+        if (c.locked || c.target_config)
+            SCRIPT().answer("Pro novou instalaci může být převzata systémová konfigurace", WE_RES_OK);
+        EXPECT_EQ(1, INST_remove_previous());
+        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(c.taken_over, INST_state.config_taken_over);
+        EXPECT_EQ(c.expected_directory, initial_directory());
+        std::vector<std::string> errors;
+        if (c.locked)
+            errors = {"Soubor " + named + " nelze otevřít",
+                      "Systémovou konfiguraci " + named + " nelze načíst, použije se výchozí."};
+        EXPECT_EQ(errors, error_texts());
+        EXPECT_TRUE(exists(at.target + "KREMOVE.ARGS"));
+        SCRIPT().clear();
+    }
+}
+
+namespace {
+// The access list of a file or directory in its text form.
+std::string access_list(const std::string& path) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoW(W(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &sd) != ERROR_SUCCESS)
+        return "(unreadable)";
+    LPWSTR text = nullptr;
+    std::string out = "(none)";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                             nullptr)) {
+        out = WIDE_n(text);
+        LocalFree(text);
+    }
+    LocalFree(sd);
+    return out;
+}
+
+void set_access_list(const std::string& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr));
+    ASSERT_TRUE(SetFileSecurityW(W(path).c_str(), DACL_SECURITY_INFORMATION, sd));
+    LocalFree(sd);
+}
+
+const char PROGRAM_ACL[] = "D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+
+// Wine keeps no access lists: it makes one up from the Unix mode, where only Everyone has a
+// place (the "other" bits). What needs other accounts is shown on Windows only.
+bool under_wine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+} // namespace
+
+// The directories a run makes are the administrators': users read and run what is there
+// and change only their designs; a directory that was there keeps its access list.
+TEST(Engine, MadeDirectoriesAreProtected) {
+    PLACES at;
+    write_list(at.source, {{"A.DAT", "A.DAT", "LIB", 1, 0, "a"}, {"B.DAT", "B.DAT", "EXE", 1, 0, "b"}});
+    std::string before = access_list(at.root);
+    ENGINE engine(at.source, at.target);
+    const std::string& t = at.target;
+    INST_state.params = engine.params;
+    ASSERT_EQ(1, INST_check_target());
+    put(t + "DISKLIST.LST", slurp(at.source + "DISKLIST.LST"));
+    make_dirs(t + "EXE");
+    std::string existing = access_list(t + "EXE");
+    ASSERT_EQ(1, INST_make_directories());
+    EXPECT_EQ(existing, access_list(t + "EXE"));
+    EXPECT_EQ(before, access_list(at.root));
+    EXPECT_EQ(0, INST_users_may_change(t.c_str()));
+    EXPECT_EQ(0, INST_users_may_change((t + "LIB").c_str()));
+    if (!under_wine()) {
+        EXPECT_EQ(PROGRAM_ACL, access_list(t));
+        EXPECT_EQ(PROGRAM_ACL, access_list(t + "LIB"));
+        EXPECT_EQ("D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1301bf;;;BU)", access_list(t + "Navrhy"));
+        EXPECT_EQ(1, INST_users_may_change((t + "Navrhy").c_str()));
+    }
+    EXPECT_EQ(0u, error_texts().size());
+}
+
+// The old uninstaller runs with the installer's rights. When ordinary users may change it,
+// its directory or the target, the user is asked first, and No stops before it runs.
+TEST(Engine, ChangeableUninstallerRunsOnlyWhenConfirmed) {
+    SUITE_KEYS_GONE keys;
+    const struct {
+        const char* changed; // below the target
+        const wchar_t* sddl;
+        int16_t answer; // 0: no question
+        bool windows_only;
+    } cases[] = {
+        {"EXE\\KREMOVE.EXE", L"D:(A;;FA;;;BA)(A;;FA;;;WD)", WE_RES_NO, false},
+        {"EXE\\KREMOVE.EXE", L"D:(A;;FA;;;BA)(A;;FA;;;WD)", WE_RES_OK, false},
+        {"EXE", L"D:(A;;FA;;;BA)(A;;FA;;;WD)", WE_RES_NO, false},
+        {"", L"D:(A;;FA;;;BA)(A;;FA;;;WD)", WE_RES_NO, false},
+        {"EXE\\KREMOVE.EXE", L"D:(A;;FA;;;BA)(A;;0x1200a9;;;WD)", 0, false},
+        {"EXE\\KREMOVE.EXE", L"D:(A;;FA;;;BA)(A;;FA;;;BU)", WE_RES_NO, true},
+        {"EXE", L"D:(A;;FA;;;BA)(A;;0x1200a9;;;BU)(A;;0x100116;;;AU)", WE_RES_NO, true},
+        {"", L"D:(A;;FA;;;BA)(A;;0x1200a9;;;BU)(A;;DE;;;IU)", WE_RES_NO, true},
+        {"EXE\\KREMOVE.EXE", L"D:(A;;FA;;;BA)(A;;FA;;;SY)(A;IO;FA;;;BU)(A;;0x1200a9;;;BU)", 0, true},
+    };
+    for (const auto& c : cases) {
+        if (c.windows_only && under_wine()) continue;
+        SCOPED_TRACE(std::string(c.changed) + " " + WIDE_n(c.sddl));
+        PLACES at;
+        previous_installation(at.target, true, false);
+        set_access_list(at.target + c.changed, c.sddl);
+        ENGINE engine(at.source, at.target);
+        INST_state.params = engine.params;
+        SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK);
+        std::string question = "Odinstalační program " + at.target + "EXE\\KREMOVE.EXE\nmohou změnit i běžní uživatelé.";
+        if (c.answer) SCRIPT().answer(question.c_str(), c.answer);
+        bool runs = c.answer != WE_RES_NO;
+        EXPECT_EQ(runs ? 1 : 0, INST_remove_previous());
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(runs, exists(at.target + "KREMOVE.ARGS"));
+        EXPECT_EQ(0u, error_texts().size());
+        set_access_list(at.target + c.changed, L"D:(A;;FA;;;WD)"); // for the clean-up
+        SCRIPT().clear();
+    }
+}
+
+// A drive root, the Windows directory and what is in it, the program-files and programs'
+// data directories, the profiles' directory and each profile are refused as the target,
+// however they are spelled, before anything is written there.
+TEST(Engine, ForbiddenTargetsAreRefusedBeforeAnything) {
+    auto folder = [](int csidl) {
+        wchar_t path[MAX_PATH] = L"";
+        SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+        return WIDE_n(path);
+    };
+    std::string windows = folder(CSIDL_WINDOWS), profile = folder(CSIDL_PROFILE);
+    std::string profiles = profile.substr(0, profile.find_last_of('\\'));
+    std::string lower_windows = windows;
+    ST_lower(&lower_windows[0]);
+    std::vector<std::string> targets = {"C:\\",
+                                        "c:\\\\ \\",
+                                        "C:\\Korvan\\..\\",
+                                        windows + "\\",
+                                        lower_windows + ".\\",
+                                        windows + "\\system32\\",
+                                        windows + "\\Korvan\\",
+                                        folder(CSIDL_PROGRAM_FILES) + "\\",
+                                        folder(CSIDL_PROGRAM_FILES_COMMON) + "\\",
+                                        folder(CSIDL_COMMON_APPDATA) + "\\",
+                                        profiles + "\\",
+                                        profile + "\\",
+                                        profiles + "\\Public\\",
+                                        profiles + "\\Jiný uživatel\\"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        PLACES at;
+        write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"}});
+        bool had_dir = exists(target);
+        ENGINE engine(at.source, target);
+        EXPECT_EQ(0, engine.run());
+        ASSERT_EQ(1u, error_texts().size());
+        EXPECT_EQ(0u, error_texts()[0].find("Do adresáře " + target + " nelze instalovat, je to ")) << error_texts()[0];
+        EXPECT_FALSE(exists(target + "UNINST.LST"));
+        EXPECT_FALSE(exists(target + "DISKLIST.LST"));
+        EXPECT_EQ(had_dir, exists(target));
         SCRIPT().clear();
     }
 }

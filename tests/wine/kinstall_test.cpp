@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/st.h"
 #include "common/wide.h"
+#include "inst/ifl.h"
 #include "support/run.h"
 #include "support/script.h"
 
@@ -42,4 +46,41 @@ TEST(Kinstall, PlainStartReportsMissingWindow) {
     EXPECT_EQ(WIDE_w("Okno instalace v této verzi ještě není k dispozici."), child_text(box, L"Static"));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0, kinstall.wait_exit(30000));
+}
+
+// The default source is the directory of the program itself as the system knows it, also
+// when it was started by a bare relative name from another directory. The test starts
+// this test program so, and the started copy writes the parameter block's source path.
+TEST(Kinstall, DefaultSourceIsTheProgramsOwnDirectory) {
+    wchar_t out[MAX_PATH] = L"";
+    if (GetEnvironmentVariableW(L"KORVAN_SOURCE_OUT", out, MAX_PATH)) {
+        INST_PARAMS* params = nullptr;
+        ASSERT_TRUE(IFL_create(&params));
+        write_file(WIDE_n(out).c_str(), params->source);
+        IFL_destroy(&params);
+        return;
+    }
+    TEMP_DIR dir;
+    std::wstring result = WIDE_w(dir.path().c_str()) + L"\\SOURCE.TXT";
+    std::wstring program = build_dir() + L"wine_tests.exe";
+    std::wstring line = L"wine_tests --gtest_filter=Kinstall.DefaultSourceIsTheProgramsOwnDirectory";
+    // The started copy must not write this run's results.
+    wchar_t results[MAX_PATH * 2] = L"";
+    bool had_results = GetEnvironmentVariableW(L"GTEST_OUTPUT", results, MAX_PATH * 2) != 0;
+    SetEnvironmentVariableW(L"GTEST_OUTPUT", nullptr);
+    SetEnvironmentVariableW(L"KORVAN_SOURCE_OUT", result.c_str());
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  WIDE_w(dir.path().c_str()).c_str(), &si, &pi);
+    SetEnvironmentVariableW(L"KORVAN_SOURCE_OUT", nullptr);
+    if (had_results) SetEnvironmentVariableW(L"GTEST_OUTPUT", results);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string expected = WIDE_n(build_dir().c_str());
+    ST_upper(&expected[0]);
+    EXPECT_EQ(expected, read_file("SOURCE.TXT"));
 }

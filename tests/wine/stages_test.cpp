@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -420,6 +422,42 @@ TEST_F(InstStages, TakenOverExtensions) {
     ASSERT_GE(rec.size(), 3u);
     EXPECT_EQ((std::vector<std::string>{"2 .dsn", "2 .šab", "2 .l32"}),
               std::vector<std::string>(rec.begin(), rec.begin() + 3));
+}
+
+// A taken-over configuration never takes a system type or another program's type over:
+// EXE falls back to the default; an extension key that belongs to another file type is
+// left as it is, gets no record, and the status line says so; a key the suite's own type
+// holds from before is the suite's.
+TEST_F(InstStages, TakenOverExtensionsLeaveOtherTypes) {
+    SUITE_KEYS_REMOVED keys;
+    struct OTHER_KEYS {
+        OTHER_KEYS() { remove(); }
+        ~OTHER_KEYS() { remove(); }
+        void remove() {
+            for (const char* k : {".kvt", ".p32"})
+                delete_key(HKEY_CLASSES_ROOT, k);
+        }
+    } other;
+    set_key(HKEY_CLASSES_ROOT, ".kvt", "kvtfile");
+    set_key(HKEY_CLASSES_ROOT, ".kvt\\ShellNew", "");
+    set_key(HKEY_CLASSES_ROOT, ".p32", "l32_file");
+    std::wstring exe = reg_text(HKEY_CLASSES_ROOT, L".exe", nullptr);
+    INST_state.config_taken_over = 1;
+    WCO_put_text_in(WCO_store, "CO_common", "default_design_extension", "EXE");
+    WCO_put_text_in(WCO_store, "CO_schematic", "schema_default_library_extension", "KVT");
+    WCO_put_text_in(WCO_store, "CO_layout", "layout_default_library_extension", "P32");
+    EXPECT_EQ(1, INST_register_file_types());
+    const std::pair<const wchar_t*, std::wstring> values[] = {
+        {L".exe", exe}, {L".d32", L"d32_file"}, {L".kvt", L"kvtfile"}, {L".p32", L"l32_file"}};
+    for (const auto& v : values)
+        EXPECT_EQ(v.second, reg_text(HKEY_CLASSES_ROOT, v.first, nullptr)) << WIDE_n(v.first);
+    std::vector<std::string> rec = records();
+    rec.resize(std::min<size_t>(rec.size(), 3));
+    EXPECT_EQ((std::vector<std::string>{"2 .d32", "2 .p32", "2 d32_file\\Shell\\Open\\command"}), rec);
+    std::vector<std::string> messages = SCRIPT().texts(REPORT_MESSAGE);
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(),
+                                        "Přípona .kvt patří jinému typu souborů (kvtfile), ponechává se beze změny"));
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
 }
 
 // Reading a text value: what the value holds, or 0 where it is missing, not a text, too

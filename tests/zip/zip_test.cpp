@@ -211,6 +211,23 @@ TEST(Zip, LargeFilesRoundTrip) {
     EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
 }
 
+// A file is unpacked through fixed blocks: whoever listens hears the bytes written so far
+// after each block, rising to the file's size.
+TEST(Zip, UnpackingTellsItsProgress) {
+    TEMP_DIR dir;
+    const std::string data = text_like(700000, 3) + std::string(2 << 20, '\0');
+    write_file("P.PK", zlib_pack(data, 6));
+    static std::vector<uint64_t> heard;
+    heard.clear();
+    C_ZIP zip;
+    ASSERT_EQ(1, zip.decompress_file("P.PK", "P.OUT", [](uint64_t done) { heard.push_back(done); }));
+    EXPECT_TRUE(read_file("P.OUT") == data);
+    ASSERT_GE(heard.size(), 3u);
+    for (size_t i = 1; i < heard.size(); i++)
+        EXPECT_LT(heard[i - 1], heard[i]);
+    EXPECT_EQ(data.size(), heard.back());
+}
+
 TEST(Zip, DamagedStreamsFailWithTheirCodeAndCreateNoOutput) {
     TEMP_DIR dir;
     const std::string data = text_like(30000, 9);
