@@ -223,14 +223,20 @@ TEST(Frame, ScrollBars) {
 // The top window is the dialog in the highest occupied slot, whatever the opening order;
 // the main window only when no dialog is open.
 TEST(Frame, TopWindowFromDialogSlots) {
+    {
+        FRAME f;
+        EXPECT_EQ(f.window(), WGD_top_window());
+        EXPECT_EQ(f.window(), (HWND)WE_owner_hook()); // the owner of message boxes
+    }
+    EXPECT_EQ(nullptr, WE_owner_hook); // no application object: boxes have no owner
     FRAME f;
-    EXPECT_EQ(f.window(), WGD_top_window());
     C_DIALOG a, b, unopened;
     a.window = (HWND)(INT_PTR)0x1234;
     b.window = (HWND)(INT_PTR)0x5678;
     WGD_app->open_dialogs[7] = &a;
     ASSERT_EQ(1, WGD_add_open_dialog(&b)); // slot 0
     EXPECT_EQ(a.window, WGD_top_window());
+    EXPECT_EQ(a.window, (HWND)WE_owner_hook());
     EXPECT_EQ(1, WGD_remove_open_dialog(&a));
     EXPECT_EQ(0, WGD_remove_open_dialog(&a));
     EXPECT_EQ(b.window, WGD_top_window());

@@ -77,3 +77,19 @@ TEST(Kinstall, PlainStartShowsMainWindow) {
     PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(0, kinstall.wait_exit(30000));
 }
+
+// In checking mode the window's run is recorded whole: every object of the framework is
+// taken and released through the memory manager, and the end record closes the file.
+TEST(Kinstall, MemoryCheckingWindowRun) {
+    TEMP_DIR dir;
+    RUNNING_PROGRAM kinstall(build_dir() + L"KINSTALL.exe", L"$m", WIDE_w(dir.path().c_str()));
+    HWND main = (HWND)kinstall.wait_window_of_class(L"UNI_MAIN_WINDOW", 30000);
+    ASSERT_NE(nullptr, main);
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(0, kinstall.wait_exit(30000));
+    std::string mm = read_file("MMBIN.MM");
+    ASSERT_GE(mm.size(), 2u * (38 + 210));
+    EXPECT_EQ(3, mm[mm.size() - 248]);
+    std::string fi = read_file("DATA.FI");
+    EXPECT_EQ(std::string::npos, fi.find("!!!")) << fi;
+}
