@@ -79,6 +79,7 @@ void WGD_app_destroy() {
     WE_message_hook = nullptr;
     PFU_on_function_state = nullptr;
     MM_destroy(app->main_window, SRC, __LINE__);
+    PFU_release_templates(); // the texts the menu templates took go with the run
     if (app->palette) DeleteObject(app->palette);
     WGD_app = nullptr;
     MM_free(app, SRC, __LINE__);

@@ -34,6 +34,11 @@ int16_t TEST_SCREEN::on_key(uint16_t key) {
     return 1;
 }
 
+int16_t TEST_SCREEN::on_timer(WPARAM id) {
+    if (id == BW_TIMER) timers++;
+    return 1;
+}
+
 int16_t TEST_MAIN::create_screen(C_CW** slot, int16_t kind) {
     if (kind != unknown_kind) *slot = new (SRC, __LINE__) TEST_SCREEN(this, kind);
     return 1;

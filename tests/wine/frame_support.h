@@ -18,12 +18,14 @@ public:
     int32_t content_width = 0, content_height = 0;
     int32_t offset_x = 0, offset_y = 0; // content's top-left corner in client coordinates
     std::vector<uint16_t> keys;
+    int timers = 0; // ticks of timer 100
 
     TEST_SCREEN(C_UMAIN* owner, int16_t kind);
     int16_t may_close() override { return agree; }
     int16_t scroll_content(int32_t dx, int32_t dy) override;
     int16_t get_content_extent(RECT* extent) override;
     int16_t on_key(uint16_t key) override;
+    int16_t on_timer(WPARAM id) override;
 };
 
 class TEST_MAIN : public C_UMAIN {

@@ -364,3 +364,27 @@ TEST(Frame, RunEndsWhenTheMainWindowCloses) {
     WCO_delete(WCO_store);
     WCO_store = saved;
 }
+
+// A client window with a frame of its own: a top-level window built from its flags, with
+// the client window's timer; it refuses the system move when it is not movable.
+TEST(Frame, ClientWindowWithOwnFrame) {
+    FRAME f;
+    C_CW* cw = new ("frame_test", __LINE__) C_CW(f.main());
+    cw->own_frame = 1;
+    cw->child = 0;
+    cw->sizable = 0;
+    cw->movable = 0;
+    ASSERT_EQ(1, CW_create(cw));
+    LONG style = GetWindowLongW(cw->window, GWL_STYLE);
+    EXPECT_EQ((LONG)(WS_CAPTION | WS_SYSMENU), style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CHILD));
+    EXPECT_TRUE(GetWindowLongW(cw->window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    EXPECT_EQ(nullptr, GetParent(cw->window));
+    RECT before, after;
+    GetWindowRect(cw->window, &before);
+    EXPECT_EQ(0, SendMessageW(cw->window, WM_SYSCOMMAND, SC_MOVE, 0));
+    GetWindowRect(cw->window, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    HWND w = cw->window;
+    MM_destroy(cw, "frame_test", __LINE__);
+    EXPECT_FALSE(IsWindow(w)); // the object takes its window with it
+}

@@ -50,6 +50,14 @@ TEST(Status, Layout) {
     EXPECT_EQ(b.right - 400, bar->edge_1);
     EXPECT_EQ(b.right, bar->edge_4);
     ShowWindow(f.window(), SW_RESTORE);
+    drain();
+
+    // Inside the grip's column the bar answers as the window's sizing corner.
+    RECT r;
+    GetWindowRect(bar->window, &r);
+    int32_t mid = (r.top + r.bottom) / 2;
+    EXPECT_EQ(HTBOTTOMRIGHT, SendMessageW(bar->window, WM_NCHITTEST, 0, MAKELPARAM(r.right - g / 2, mid)));
+    EXPECT_NE(HTBOTTOMRIGHT, SendMessageW(bar->window, WM_NCHITTEST, 0, MAKELPARAM(r.right - g - 5, mid)));
 }
 
 // Fields take texts up to 250 characters; other field numbers are ignored; field 0 is
@@ -89,13 +97,17 @@ TEST(Status, MessagesGoToFieldZero) {
     EXPECT_EQ((std::vector<std::string>{"Instalace proběhla úspěšně", "50 %", ""}), f.main()->lines);
 }
 
-// The clock field shows the time and date and moves on within a little over a second.
+// The clock field shows the time and date and moves on within a little over a second;
+// a screen gets its own timer as often.
 TEST(Status, ClockRuns) {
     FRAME f;
+    BW_post_screen_push(f.window(), 1);
+    drain();
     C_SBAR* bar = f.main()->status_bar;
     std::string first = bar->field_text[3];
     EXPECT_NE(std::string::npos, first.find(' ')) << first;
     EXPECT_TRUE(pump_until([&] { return first != bar->field_text[3]; }, 1100)) << first;
+    EXPECT_TRUE(pump_until([&] { return f.main()->screen(0)->timers > 0; }, 1100));
 }
 
 // Waits until the tick count moved on by 10 ms (Wine's count can lag behind a plain sleep).
