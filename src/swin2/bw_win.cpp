@@ -108,11 +108,10 @@ static void key_message(C_BW* bw, WPARAM wparam) {
     if (code) bw->on_key(code);
 }
 
-// A typed character as CP1250, the program's own code page.
+// A typed character as CP1250, the program's own code page; 0 for one the code page lacks.
 static char typed_char(WPARAM wparam) {
-    wchar_t w[2] = {(wchar_t)wparam, 0};
-    std::string c = WIDE_n(w);
-    return c.empty() ? 0 : c[0];
+    int b = WIDE_byte((uint32_t)(wparam & 0xFFFF));
+    return b < 0 ? 0 : (char)b;
 }
 
 static LRESULT menu_char(C_BW* bw, WPARAM wparam, LPARAM lparam) {

@@ -151,7 +151,10 @@ TEST(Frame, KeyTranslation) {
     SetKeyboardState(none);
     f.main()->keys.clear();
     SendMessageW(f.window(), WM_CHAR, L'a', 0);
-    EXPECT_EQ((std::vector<uint16_t>{KB_SMALL_A}), f.main()->keys);
+    SendMessageW(f.window(), WM_CHAR, 0x0159, 0);  // ř, typed as UTF-16
+    SendMessageW(f.window(), WM_CHAR, 0x4E2D, 0); // outside the code page: no key
+    EXPECT_EQ((std::vector<uint16_t>{KB_SMALL_A, KEY_from_char("ř"[0])}), f.main()->keys);
+    EXPECT_GE(f.main()->keys[1], KB_CZ_FIRST);
 }
 
 static SCROLLINFO scroll_info(HWND w, int bar) {
