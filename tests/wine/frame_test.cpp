@@ -253,14 +253,34 @@ TEST(Frame, TopWindowFromDialogSlots) {
     EXPECT_EQ(f.window(), WGD_top_window());
 }
 
-// The run on a display of more than 256 colours: no palette, plain colours; through the
-// display seam, a palette display gets the palette and palette-relative values.
+// The colours take the form the display asks for: solid colours on a display of more than
+// 256 colours, palette-relative ones with the palette on a 256-colour palette display.
+TEST(Frame, ColoursOnThisDisplay) {
+    HDC screen = GetDC(nullptr);
+    bool palette_display =
+        (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) && GetDeviceCaps(screen, SIZEPALETTE) == 256;
+    COLORREF brown = GetNearestColor(screen, RGB(192, 128, 0));
+    ReleaseDC(nullptr, screen);
+    // Run again by the test command on an X display of 256 colours: it must be one.
+    if (GetEnvironmentVariableW(L"KORVAN_EXPECT_PALETTE", nullptr, 0)) {
+        ASSERT_TRUE(palette_display);
+    }
+    FRAME f;
+    if (palette_display) {
+        ASSERT_NE(nullptr, WGD_palette());
+        EXPECT_EQ(0x02000000u | RGB(192, 128, 0), COL_get(WGD_app->colour_table, 6));
+        EXPECT_EQ(1, f.main()->on_query_new_palette());
+    } else {
+        EXPECT_EQ(nullptr, WGD_palette());
+        EXPECT_EQ(brown, COL_get(WGD_app->colour_table, 6));
+        EXPECT_EQ(0, f.main()->on_query_new_palette());
+    }
+}
+
+// Through the display seam, a palette display gets the palette and palette-relative values;
+// the section of the colours was written while loading.
 TEST(Frame, ColoursAndPalette) {
     FRAME f;
-    EXPECT_EQ(nullptr, WGD_palette());
-    EXPECT_EQ(RGB(192, 128, 0), COL_get(WGD_app->colour_table, 6));
-    EXPECT_EQ(0, f.main()->on_query_new_palette());
-
     bool (*saved)(HDC) = WGD_palette_display;
     WGD_palette_display = [](HDC) { return true; };
     EXPECT_EQ(1, WGD_load_colours());

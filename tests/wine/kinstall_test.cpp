@@ -62,13 +62,15 @@ TEST(Kinstall, PlainStartShowsMainWindow) {
     EXPECT_EQ(600, r.right - r.left);
     EXPECT_EQ(440, r.bottom - r.top);
 
+    // The bar spans the client area's width once the window is laid out.
     HWND bar = nullptr;
-    EXPECT_TRUE(eventually([&] { return (bar = FindWindowExW(main, nullptr, L"SBAR_CLASS_NAME", nullptr)) != nullptr; }));
-    ASSERT_NE(nullptr, bar);
     RECT client, b;
-    GetClientRect(main, &client);
-    GetClientRect(bar, &b);
-    EXPECT_EQ(client.right, b.right);
+    EXPECT_TRUE(eventually([&] {
+        bar = FindWindowExW(main, nullptr, L"SBAR_CLASS_NAME", nullptr);
+        GetClientRect(main, &client);
+        return bar && GetClientRect(bar, &b) && b.right == client.right && b.bottom > 0;
+    }));
+    ASSERT_NE(nullptr, bar);
     // The clock field at the right end: its pixels change within a little over a second.
     RECT clock = {b.right - 200, 0, b.right - 20, b.bottom};
     unsigned long before = area_sum(bar, clock);
