@@ -11,6 +11,7 @@
 #include "swin/key.h"
 #include "swin/sbar.h"
 #include "swin/wgd.h"
+#include "swin/wrc.h"
 #include "win/pfu.h"
 
 #include "wine/frame_support.h"
@@ -410,4 +411,27 @@ TEST(Frame, ClientWindowWithOwnFrame) {
     HWND w = cw->window;
     MM_destroy(cw, "frame_test", __LINE__);
     EXPECT_FALSE(IsWindow(w)); // the object takes its window with it
+}
+
+// Templates by number from the program's resources; a copy holds the whole template.
+TEST(Frame, DialogTemplates) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    for (int number : {7, 8}) {
+        const void* t = WRC_dialog_template(number);
+        ASSERT_NE(nullptr, t) << number;
+        HRSRC r = FindResourceW(self, MAKEINTRESOURCEW(number), MAKEINTRESOURCEW(5));
+        size_t stored = SizeofResource(self, r);
+        size_t length = WRC_template_length(t, stored);
+        EXPECT_GT(length, 0u);
+        EXPECT_LE(length, stored);
+        EXPECT_GE(length + 3, stored); // at most the padding to the next resource is left out
+        void* copy = WRC_copy_dialog_template(number);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(0, memcmp(copy, t, length));
+        WRC_free_template(copy);
+        EXPECT_EQ(nullptr, copy);
+    }
+    EXPECT_EQ(nullptr, WRC_dialog_template(999));
+    EXPECT_EQ(nullptr, WRC_copy_dialog_template(999));
+    EXPECT_EQ((std::vector<std::string>{"WRC - chybí id : 999", "WRC - chybí id : 999"}), SCRIPT().texts(WE_BOX_ERROR));
 }
