@@ -7,6 +7,7 @@
 #include "common/fe.h"
 #include "common/file.h"
 #include "common/wide.h"
+#include "win/hold.h"
 
 FILE* FILE_sys_open(const char* name, const char* mode) {
     return _wfopen(WIDE_w(name).c_str(), WIDE_w(mode).c_str());
@@ -52,12 +53,9 @@ bool FE_sys_make_dir(const char* path) {
 
 // The volume and file index identify a file whatever its name's spelling.
 static bool file_identity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE h = CreateFileW(WIDE_w(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileInformationByHandle(h, &info) != 0;
-    CloseHandle(h);
-    return ok;
+    HOLD_FILE h(CreateFileW(WIDE_w(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h && GetFileInformationByHandle(h.get(), &info) != 0;
 }
 
 bool FE_sys_same_file(const char* a, const char* b) {

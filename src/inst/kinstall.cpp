@@ -8,6 +8,7 @@
 #include "common/co.h"
 #include "inst/startup.h"
 #include "swin/wco.h"
+#include "swin/wgd.h"
 #include "win/gdd.h"
 #include "win/pfu.h"
 #include "win/we.h"
@@ -27,6 +28,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
     if (INST_function_list_request) return PFU_write_list(PFU_registry) ? 0 : 1;
 
     CO_load_system(WCO_store);
-    WE_error("Okno instalace v této verzi ještě není k dispozici.");
-    return 0;
+    return WGD_run(instance, show);
 }

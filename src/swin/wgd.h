@@ -1,7 +1,123 @@
-// Application run services used outside the window framework.
+// Application run: the application object with its colour table and open dialogs, the
+// window classes of the custom controls, the message loop and the message pump, the
+// Windows version tests.
 #pragma once
 #include <cstdint>
+
+struct C_WCO;
+
+enum { COL_COUNT = 65, COL_STORED = 64, COL_NAME_MAX = 40 };
+
+// One entry of the colour table.
+struct COL_ENTRY {
+    unsigned char red, green, blue;
+    unsigned char index; // in the 16-colour scheme; 15 above 14
+    uint32_t value;      // the ready colour: palette-relative on palette displays, else solid
+    char name[COL_NAME_MAX + 1];
+};
+
+// The default table: the 16 colours of the scheme, white above them.
+void COL_set_defaults(COL_ENTRY* table);
+// The ready colour value of entry 0 to 64; anything else is an internal error and gives 0.
+uint32_t COL_get(const COL_ENTRY* table, int32_t index);
+// Reads entries 0 to 63 from section "CO_color_table" of the store, writing back the
+// current value of every entry that is missing or unreadable. Entry 64 is never touched.
+// Leaves the section selected; 0 when it cannot be selected.
+int16_t COL_read_store(COL_ENTRY* table, C_WCO* store);
+// The solid colour value red | green << 8 | blue << 16, and its palette-relative form.
+inline uint32_t COL_rgb(const COL_ENTRY& e) {
+    return (uint32_t)e.red | (uint32_t)e.green << 8 | (uint32_t)e.blue << 16;
+}
+inline uint32_t COL_palette_rgb(const COL_ENTRY& e) {
+    return 0x02000000u | COL_rgb(e);
+}
 
 // Processes every message already waiting in the thread's queue; 1 if at least one was
 // processed. A quit message is posted again so that the main loop still sees it.
 int16_t WGD_pump_messages();
+
+#ifdef _WIN32
+#include <windows.h>
+
+class C_BW;
+class C_UMAIN;
+class C_DIALOG;
+
+enum { WGD_DIALOG_SLOTS = 30, WGD_WINDOW_LIST = 50 };
+
+// The application object: one per run.
+struct WGD_APP {
+    HINSTANCE instance;
+    C_BW* frame; // accelerators are translated for its window; none in this program
+    int32_t reserved;
+    C_UMAIN* main_window;
+    C_BW* window_list[WGD_WINDOW_LIST];
+    HACCEL accelerators;
+    C_DIALOG* open_dialogs[WGD_DIALOG_SLOTS];
+    C_DIALOG* modeless_dialog;
+    int16_t print_abort;
+    HWND print_window;
+    C_BW* current_object;
+    int32_t cascade_x, cascade_y;
+    int32_t window_counter;
+    COL_ENTRY colour_table[COL_COUNT];
+    HPALETTE palette;
+};
+
+// The application object of the run, or null outside a run.
+extern WGD_APP* WGD_app;
+
+// The run: application object, colours, window classes, the main window made by
+// `make_main` (the installer's own when null), the message loop. The quit message's code,
+// or 0 when the run does not start. The show mode is not used: the main window's style
+// makes it visible.
+int WGD_run(HINSTANCE instance, int show);
+int WGD_run_with(HINSTANCE instance, C_UMAIN* (*make_main)());
+
+// The steps of the run, for the run itself and for tests that build windows without a loop.
+// Creates the application object (with the colours loaded) and binds the reporting hooks.
+int16_t WGD_app_create(HINSTANCE instance);
+// Destroys the main window object and the application object; unbinds the hooks.
+void WGD_app_destroy();
+// Registers the custom controls' window classes; 0 when one failed (all are attempted).
+int16_t WGD_register_classes();
+// Loads the colour table from the store and builds the palette on palette displays.
+int16_t WGD_load_colours();
+// Fetches and dispatches messages until the quit message; gives its code.
+int WGD_message_loop();
+// The loop's translate chain: accelerators, the modeless dialog, the main window's
+// keyboard pre-translation. True when one of them consumed the message.
+bool WGD_pretranslate(MSG* msg);
+
+HWND WGD_top_window();
+int16_t WGD_add_open_dialog(C_DIALOG* dialog);
+int16_t WGD_remove_open_dialog(C_DIALOG* dialog);
+HPALETTE WGD_palette();
+
+// The object of a window procedure's window. WM_NCCREATE binds the window to the object
+// its creation passed (the object learns its window, the window keeps the object in its
+// extra bytes); that message and the ones before it, and those after the object was
+// unbound, have no object and go to the default procedure.
+template <class T> T* WGD_window_object(HWND w, UINT message, LPARAM lparam) {
+    if (message != WM_NCCREATE) return (T*)GetWindowLongPtrW(w, 0);
+    T* object = (T*)((CREATESTRUCTW*)lparam)->lpCreateParams;
+    if (object) {
+        object->window = w;
+        SetWindowLongPtrW(w, 0, (LONG_PTR)object);
+    }
+    return nullptr;
+}
+
+// Seams that tests set: the system version query, and whether a display context is a
+// palette display with a 256-entry system palette.
+extern BOOL (*WGD_version_query)(OSVERSIONINFOW* info);
+extern bool (*WGD_palette_display)(HDC dc);
+
+bool WGD_is_win95();
+bool WGD_is_win98();
+bool WGD_is_nt();
+bool WGD_is_win32s();
+// Fills the numbers and, when a buffer is given, the service-pack text (at most 127
+// characters; the buffer holds 128 bytes); 0 when the query fails.
+int16_t WGD_windows_version(int32_t* major, int32_t* minor, int32_t* build, char* service_pack);
+#endif

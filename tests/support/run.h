@@ -18,6 +18,8 @@ public:
     // The first visible top-level window of the program whose title is `title`, waiting
     // at most timeout_ms; null if none appeared.
     void* wait_window(const std::wstring& title, unsigned timeout_ms);
+    // The same, found by its window class.
+    void* wait_window_of_class(const std::wstring& class_name, unsigned timeout_ms);
     // Waits until the program rests, waiting for input with none pending; whether it did.
     bool wait_idle(unsigned timeout_ms);
     // Waits for the end; the exit code, or -1 after the time ran out.

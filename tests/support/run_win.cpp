@@ -54,6 +54,7 @@ struct FIND {
     DWORD id;
     const std::wstring* title;
     HWND found;
+    bool by_class;
 };
 
 BOOL CALLBACK find_window(HWND w, LPARAM param) {
@@ -62,21 +63,32 @@ BOOL CALLBACK find_window(HWND w, LPARAM param) {
     GetWindowThreadProcessId(w, &pid);
     if (pid != f->id || !IsWindowVisible(w)) return TRUE;
     wchar_t text[512] = {};
-    GetWindowTextW(w, text, 512);
+    if (f->by_class)
+        GetClassNameW(w, text, 512);
+    else
+        GetWindowTextW(w, text, 512);
     if (*f->title != text) return TRUE;
     f->found = w;
     return FALSE;
 }
 } // namespace
 
-void* RUNNING_PROGRAM::wait_window(const std::wstring& title, unsigned timeout_ms) {
-    FIND f = {id, &title, nullptr};
+static void* wait_for(void* process, DWORD id, const std::wstring& name, bool by_class, unsigned timeout_ms) {
+    FIND f = {id, &name, nullptr, by_class};
     for (unsigned waited = 0; process && waited <= timeout_ms; waited += 50) {
         EnumWindows(find_window, (LPARAM)&f);
         if (f.found) return f.found;
         if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) break;
     }
     return nullptr;
+}
+
+void* RUNNING_PROGRAM::wait_window(const std::wstring& title, unsigned timeout_ms) {
+    return wait_for(process, id, title, false, timeout_ms);
+}
+
+void* RUNNING_PROGRAM::wait_window_of_class(const std::wstring& class_name, unsigned timeout_ms) {
+    return wait_for(process, id, class_name, true, timeout_ms);
 }
 
 bool RUNNING_PROGRAM::wait_idle(unsigned timeout_ms) {

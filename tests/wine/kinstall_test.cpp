@@ -9,6 +9,7 @@
 #include "inst/ifl.h"
 #include "support/run.h"
 #include "support/script.h"
+#include "support/win_files.h"
 
 // "$f" writes the function list and ends by itself with 0, without a window that waits.
 TEST(Kinstall, FunctionListSwitch) {
@@ -35,16 +36,51 @@ TEST(Kinstall, MemoryCheckingRun) {
     EXPECT_EQ(std::string::npos, fi.find("!!!")) << fi;
 }
 
-// Without switches the configuration record is loaded and the user is told, in Czech,
-// that there is no window yet; the program ends when the box is closed.
-TEST(Kinstall, PlainStartReportsMissingWindow) {
+// Sum of the pixels of an area of a window as the screen shows it (the window belongs to
+// another process, so its pixels are read from the screen).
+static unsigned long area_sum(HWND w, RECT r) {
+    MapWindowPoints(w, nullptr, (POINT*)&r, 2);
+    HDC dc = GetDC(nullptr);
+    unsigned long sum = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            sum = sum * 31 + GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return sum;
+}
+
+// Without switches the main window opens in the middle of the work area, with the status
+// bar and its running clock; the system close ends the program with 0.
+TEST(Kinstall, PlainStartShowsMainWindow) {
     TEMP_DIR dir;
     RUNNING_PROGRAM kinstall(build_dir() + L"KINSTALL.exe", L"", WIDE_w(dir.path().c_str()));
     ASSERT_TRUE(kinstall.started());
-    HWND box = (HWND)kinstall.wait_window(WIDE_w(" Chyba "), 30000);
-    ASSERT_NE(nullptr, box);
-    EXPECT_EQ(WIDE_w("Okno instalace v této verzi ještě není k dispozici."), child_text(box, L"Static"));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HWND main = (HWND)kinstall.wait_window_of_class(L"UNI_MAIN_WINDOW", 30000);
+    ASSERT_NE(nullptr, main);
+
+    RECT work, r;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(main, &r);
+    EXPECT_EQ((work.right - work.left) / 2 - 300, r.left);
+    EXPECT_EQ((work.bottom - work.top) / 2 - 220, r.top);
+    EXPECT_EQ(600, r.right - r.left);
+    EXPECT_EQ(440, r.bottom - r.top);
+
+    // The bar spans the client area's width once the window is laid out.
+    HWND bar = nullptr;
+    RECT client, b;
+    EXPECT_TRUE(eventually([&] {
+        bar = FindWindowExW(main, nullptr, L"SBAR_CLASS_NAME", nullptr);
+        GetClientRect(main, &client);
+        return bar && GetClientRect(bar, &b) && b.right == client.right && b.bottom > 0;
+    }));
+    ASSERT_NE(nullptr, bar);
+    // The clock field at the right end: its pixels change within a little over a second.
+    RECT clock = {b.right - 200, 0, b.right - 20, b.bottom};
+    unsigned long before = area_sum(bar, clock);
+    EXPECT_TRUE(eventually([&] { return area_sum(bar, clock) != before; }, 2500));
+
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(0, kinstall.wait_exit(30000));
 }
 
@@ -83,4 +119,20 @@ TEST(Kinstall, DefaultSourceIsTheProgramsOwnDirectory) {
     std::string expected = WIDE_n(build_dir().c_str());
     ST_upper(&expected[0]);
     EXPECT_EQ(expected, read_file("SOURCE.TXT"));
+}
+
+// In checking mode the window's run is recorded whole: every object of the framework is
+// taken and released through the memory manager, and the end record closes the file.
+TEST(Kinstall, MemoryCheckingWindowRun) {
+    TEMP_DIR dir;
+    RUNNING_PROGRAM kinstall(build_dir() + L"KINSTALL.exe", L"$m", WIDE_w(dir.path().c_str()));
+    HWND main = (HWND)kinstall.wait_window_of_class(L"UNI_MAIN_WINDOW", 30000);
+    ASSERT_NE(nullptr, main);
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(0, kinstall.wait_exit(30000));
+    std::string mm = read_file("MMBIN.MM");
+    ASSERT_GE(mm.size(), 2u * (38 + 210));
+    EXPECT_EQ(3, mm[mm.size() - 248]);
+    std::string fi = read_file("DATA.FI");
+    EXPECT_EQ(std::string::npos, fi.find("!!!")) << fi;
 }

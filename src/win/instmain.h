@@ -1,0 +1,21 @@
+// The installer's main window.
+#pragma once
+#include "swin2/umain.h"
+
+enum { INSTMAIN_WIDTH = 600, INSTMAIN_HEIGHT = 440, INSTMAIN_FORM = 100 };
+
+class C_INSTMAIN : public C_UMAIN {
+public:
+    C_INSTMAIN();
+
+    void on_init(WPARAM wparam, LPARAM lparam) override;
+    int16_t on_close_request() override;
+    int16_t create_screen(C_CW** slot, int16_t kind) override;
+    int16_t show_message_line(const char* text) override;
+};
+
+// The window's place in a work area of that size: centred by its size alone.
+void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y);
+
+// A new installer main window object, for the application run.
+C_UMAIN* INSTMAIN_new();

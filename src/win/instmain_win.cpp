@@ -1,0 +1,45 @@
+// The installer's main window: placed in the middle of the work area, it pushes the
+// installer form when it starts.
+#include "win/instmain.h"
+
+#include "common/mm.h"
+
+static const char SRC[] = "..\\win\\instmain";
+
+void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y) {
+    *x = work_width / 2 - INSTMAIN_WIDTH / 2;
+    *y = work_height / 2 - INSTMAIN_HEIGHT / 2;
+}
+
+C_INSTMAIN::C_INSTMAIN() {
+    RECT work = {0, 0, 0, 0};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    INSTMAIN_place(work.right - work.left, work.bottom - work.top, &x, &y);
+    width = INSTMAIN_WIDTH;
+    height = INSTMAIN_HEIGHT;
+}
+
+void C_INSTMAIN::on_init(WPARAM wparam, LPARAM lparam) {
+    BW_post_screen_push(window, INSTMAIN_FORM);
+    C_UMAIN::on_init(wparam, lparam);
+    BWM_remove_menu(this);
+}
+
+int16_t C_INSTMAIN::on_close_request() {
+    C_UMAIN::on_close_request();
+    return 1;
+}
+
+// The installer form is the only screen kind; until it is built the window stays empty.
+int16_t C_INSTMAIN::create_screen(C_CW**, int16_t) {
+    return 1;
+}
+
+// The form has no message text window of its own: the status bar alone shows the line.
+int16_t C_INSTMAIN::show_message_line(const char*) {
+    return 1;
+}
+
+C_UMAIN* INSTMAIN_new() {
+    return new (SRC, __LINE__) C_INSTMAIN;
+}

@@ -1,0 +1,85 @@
+// Scoped holders give back what they hold at the end of their scope, and only once.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <utility>
+
+#include "win/hold.h"
+
+static bool handle_open(HANDLE h) {
+    DWORD flags;
+    return GetHandleInformation(h, &flags) != 0;
+}
+
+TEST(Hold, HandlesAndKeysCloseAtTheEndOfTheirScope) {
+    HANDLE raw;
+    {
+        HOLD_HANDLE event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        raw = event.get();
+        ASSERT_TRUE(event);
+        HOLD_HANDLE moved(std::move(event));
+        EXPECT_FALSE(event);
+        EXPECT_TRUE(handle_open(raw));
+    }
+    EXPECT_FALSE(handle_open(raw));
+
+    HKEY key;
+    {
+        HOLD_KEY k;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\KorvanHoldTest", 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, k.out(), nullptr));
+        key = k.get();
+        EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr));
+    }
+    EXPECT_NE(ERROR_SUCCESS, RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr));
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\KorvanHoldTest");
+
+    WIN32_FIND_DATAW data;
+    HOLD_FIND none(FindFirstFileW(L"Z:\\no\\such\\dir\\*", &data));
+    EXPECT_FALSE(none); // the failed search holds nothing to close
+}
+
+// A selected object stays selected for the scope; the previous one comes back, and an owned
+// object is deleted once it is no longer selected.
+TEST(Hold, SelectedObjectsComeBack) {
+    MEMORY_DC dc(nullptr);
+    ASSERT_TRUE(dc);
+    HGDIOBJ before = GetCurrentObject(dc.get(), OBJ_BRUSH);
+    HBRUSH raw;
+    {
+        HOLD_BRUSH brush(CreateSolidBrush(RGB(255, 255, 0)));
+        raw = brush.get();
+        SELECT_SCOPE selected(dc.get(), brush.get());
+        EXPECT_EQ((HGDIOBJ)raw, GetCurrentObject(dc.get(), OBJ_BRUSH));
+        BORROWED_GDI<HBRUSH> stock((HBRUSH)GetStockObject(BLACK_BRUSH));
+        SELECT_SCOPE inner(dc.get(), stock.get());
+        SELECT_SCOPE nothing(dc.get(), nullptr);
+        EXPECT_EQ((HGDIOBJ)stock.get(), GetCurrentObject(dc.get(), OBJ_BRUSH));
+    }
+    EXPECT_EQ(before, GetCurrentObject(dc.get(), OBJ_BRUSH));
+    EXPECT_EQ(0u, (unsigned)GetObjectType(raw));
+    EXPECT_NE(0u, (unsigned)GetObjectType(GetStockObject(BLACK_BRUSH))); // borrowed: still there
+}
+
+TEST(Hold, ComInitialisationNests) {
+    COM_SCOPE outer;
+    EXPECT_TRUE(outer.ok());
+    {
+        COM_SCOPE inner; // S_FALSE: counted, and undone by its own scope
+        EXPECT_TRUE(inner.ok());
+    }
+    // The holder gives back its own reference: one taken beside it is the last one left.
+    IUnknown* raw;
+    {
+        HOLD_COM<IUnknown> link;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, link.out()));
+        raw = link.get();
+        raw->AddRef();
+    }
+    EXPECT_EQ(0u, raw->Release());
+}
