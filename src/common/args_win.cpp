@@ -6,6 +6,7 @@
 
 #include "common/args.h"
 #include "common/wide.h"
+#include "win/hold.h"
 
 static std::vector<std::string>& args() {
     static std::vector<std::string> list;
@@ -13,9 +14,9 @@ static std::vector<std::string>& args() {
     if (!read) {
         read = true;
         int n = 0;
-        LPWSTR* w = CommandLineToArgvW(GetCommandLineW(), &n);
+        HOLD_LOCAL block(CommandLineToArgvW(GetCommandLineW(), &n));
+        LPWSTR* w = (LPWSTR*)block.get();
         for (int i = 0; w && i < n; i++) list.push_back(WIDE_n(w[i]));
-        if (w) LocalFree(w);
     }
     return list;
 }

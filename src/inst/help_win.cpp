@@ -6,6 +6,7 @@
 #include "common/fe.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
@@ -33,11 +34,7 @@ static HMODULE load_help_control() {
 
 int16_t INST_check_help() {
     if (WE_BROKEN(!INST_state.params)) return 0;
-    HMODULE help = load_help_control();
-    if (help) {
-        FreeLibrary(help);
-        return 1;
-    }
+    if (HOLD_MODULE(load_help_control())) return 1;
     char package[PATH_BUF];
     snprintf(package, sizeof package, "%shhlppack\\hhupd.exe", INST_state.params->target);
     // The notices are longer than a formatted report may be.

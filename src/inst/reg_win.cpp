@@ -6,6 +6,7 @@
 
 #include "common/wide.h"
 #include "inst/reg.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
@@ -34,18 +35,17 @@ int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const ch
     if (WE_BROKEN(!key || !text)) return 0;
     HKEY base = root_key(root);
     if (!base) return 0;
-    HKEY hk;
+    HOLD_KEY hk;
     DWORD disposition;
     wchar_t no_class[] = L"";
-    if (RegCreateKeyExW(base, WIDE_w(key).c_str(), 0, no_class, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hk,
-                        &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(base, WIDE_w(key).c_str(), 0, no_class, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        hk.out(), &disposition) != ERROR_SUCCESS)
         return 0;
     std::wstring value_name = name ? WIDE_w(name) : std::wstring();
     std::wstring data = WIDE_w(text);
     // REG_SZ counts bytes, the terminating zero included.
-    LONG rc = RegSetValueExW(hk, name ? value_name.c_str() : nullptr, 0, REG_SZ, (const BYTE*)data.c_str(),
+    LONG rc = RegSetValueExW(hk.get(), name ? value_name.c_str() : nullptr, 0, REG_SZ, (const BYTE*)data.c_str(),
                              (DWORD)((data.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(hk);
     return rc == ERROR_SUCCESS ? 1 : 0;
 }
 
@@ -54,21 +54,21 @@ int16_t REG_get_value(REG_ROOT root, const char* key, const char* name, char* bu
     buffer[0] = 0;
     HKEY base = root_key(root);
     if (!base) return 0;
-    HKEY hk;
-    if (RegOpenKeyExW(base, WIDE_w(key).c_str(), 0, KEY_QUERY_VALUE, &hk) != ERROR_SUCCESS) return 0;
+    HOLD_KEY hk;
+    if (RegOpenKeyExW(base, WIDE_w(key).c_str(), 0, KEY_QUERY_VALUE, hk.out()) != ERROR_SUCCESS) return 0;
     std::wstring value_name = name ? WIDE_w(name) : std::wstring();
     const wchar_t* wname = name ? value_name.c_str() : nullptr;
     DWORD type = 0, size = 0;
     std::wstring data;
-    LONG rc = RegQueryValueExW(hk, wname, nullptr, &type, nullptr, &size);
+    LONG rc = RegQueryValueExW(hk.get(), wname, nullptr, &type, nullptr, &size);
     if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && size <= VALUE_BYTES_MAX) {
         // Room for a terminator the stored data may lack.
         data.assign(size / sizeof(wchar_t) + 1, L'\0');
-        rc = RegQueryValueExW(hk, wname, nullptr, &type, (BYTE*)&data[0], &size);
+        rc = RegQueryValueExW(hk.get(), wname, nullptr, &type, (BYTE*)&data[0], &size);
     } else if (rc == ERROR_SUCCESS) {
         rc = ERROR_INVALID_DATA;
     }
-    RegCloseKey(hk);
+    hk.reset();
     if (rc != ERROR_SUCCESS) return 0;
     data.resize(wcsnlen(data.c_str(), data.size()));
     if (type == REG_EXPAND_SZ) {

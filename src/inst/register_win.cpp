@@ -13,6 +13,7 @@
 #include "inst/reg.h"
 #include "inst/urec.h"
 #include "swin/wco.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
@@ -91,12 +92,12 @@ static void extension_key(const FILE_TYPE& t, char* key) {
 // The file type an extension key already belongs to, when it is not one of the suite's:
 // such a key is left as it is. Empty when the key is free or the suite's own.
 static std::wstring foreign_type(const char* key) {
-    HKEY hk;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, WIDE_w(key).c_str(), 0, KEY_QUERY_VALUE, &hk) != ERROR_SUCCESS) return L"";
+    HOLD_KEY hk;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, WIDE_w(key).c_str(), 0, KEY_QUERY_VALUE, hk.out()) != ERROR_SUCCESS)
+        return L"";
     wchar_t value[256] = L"";
     DWORD type = 0, size = sizeof value - sizeof(wchar_t);
-    LONG rc = RegQueryValueExW(hk, nullptr, nullptr, &type, (BYTE*)value, &size);
-    RegCloseKey(hk);
+    LONG rc = RegQueryValueExW(hk.get(), nullptr, nullptr, &type, (BYTE*)value, &size);
     if (rc == ERROR_FILE_NOT_FOUND) return L"";
     // Another kind of value, or one too long to be ours, is somebody else's.
     if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return L"?";

@@ -4,6 +4,7 @@
 
 #include "common/wide.h"
 #include "inst/inst.h"
+#include "win/hold.h"
 
 long INST_run_program(const char* program, const char* arguments, const char* work_dir) {
     if (!program) return -1;
@@ -18,10 +19,9 @@ long INST_run_program(const char* program, const char* arguments, const char* wo
     if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, work_dir ? dir.c_str() : nullptr,
                         &si, &pi))
         return -1;
-    CloseHandle(pi.hThread);
-    WaitForSingleObject(pi.hProcess, INFINITE);
+    HOLD_HANDLE thread(pi.hThread), process(pi.hProcess);
+    WaitForSingleObject(process.get(), INFINITE);
     DWORD code = (DWORD)-1;
-    if (!GetExitCodeProcess(pi.hProcess, &code)) code = (DWORD)-1;
-    CloseHandle(pi.hProcess);
+    if (!GetExitCodeProcess(process.get(), &code)) code = (DWORD)-1;
     return (long)code;
 }

@@ -13,6 +13,7 @@
 #include "common/wide.h"
 #include "inst/inst.h"
 #include "inst/reg.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
@@ -25,12 +26,10 @@ static const wchar_t DESIGNS_ACL[] = L"D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;O
 int16_t INST_make_protected_dir(const char* path, int16_t users_write) {
     if (WE_BROKEN(!path)) return 0;
     const wchar_t* acl = users_write ? DESIGNS_ACL : PROGRAM_ACL;
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, FALSE};
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(acl, SDDL_REVISION_1, &sa.lpSecurityDescriptor, nullptr))
-        sa.lpSecurityDescriptor = nullptr;
-    BOOL made = CreateDirectoryW(WIDE_w(path).c_str(), &sa);
-    if (sa.lpSecurityDescriptor) LocalFree(sa.lpSecurityDescriptor);
-    return made ? 1 : 0;
+    HOLD_LOCAL sd;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(acl, SDDL_REVISION_1, sd.out(), nullptr)) sd.reset();
+    SECURITY_ATTRIBUTES sa = {sizeof sa, sd.get(), FALSE};
+    return CreateDirectoryW(WIDE_w(path).c_str(), &sa) ? 1 : 0;
 }
 
 // The accounts every ordinary user is part of.
@@ -48,9 +47,9 @@ static bool ordinary_account(PSID sid) {
 int16_t INST_users_may_change(const char* path) {
     if (WE_BROKEN(!path)) return 1;
     PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR sd = nullptr;
+    HOLD_LOCAL sd;
     if (GetNamedSecurityInfoW(WIDE_w(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                              nullptr, &sd) != ERROR_SUCCESS)
+                              nullptr, sd.out()) != ERROR_SUCCESS)
         return 1; // what cannot be read cannot be trusted
     // Writing, appending, deleting, or taking the access list or the ownership over.
     const ACCESS_MASK CHANGE = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
@@ -63,7 +62,6 @@ int16_t INST_users_may_change(const char* path) {
         ACCESS_ALLOWED_ACE* allowed = (ACCESS_ALLOWED_ACE*)ace;
         if ((allowed->Mask & CHANGE) && ordinary_account(&allowed->SidStart)) may = true;
     }
-    LocalFree(sd);
     return may ? 1 : 0;
 }
 
@@ -102,12 +100,12 @@ static std::wstring walked(const std::wstring& path) {
 // Where the system finally resolves an existing directory (links, short names, case), in
 // the walked form; false when it cannot be opened.
 static bool final_dir(const std::wstring& dir, std::wstring& out) {
-    HANDLE h = CreateFileW((dir + L"\\").c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    HOLD_FILE h(CreateFileW((dir + L"\\").c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return false;
     wchar_t path[2048];
-    DWORD n = GetFinalPathNameByHandleW(h, path, 2048, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    CloseHandle(h);
+    DWORD n = GetFinalPathNameByHandleW(h.get(), path, 2048, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    h.reset();
     if (!n || n >= 2048) return false;
     std::wstring f(path, n);
     if (f.compare(0, 4, L"\\\\?\\") == 0) f = f.substr(4);

@@ -14,6 +14,7 @@
 #include "inst/inst.h"
 #include "inst/reg.h"
 #include "inst/urec.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
@@ -38,15 +39,14 @@ static std::wstring full_path(const char* name) {
 int16_t INST_make_shortcut(const char* link, const char* program, const char* description, const char* work_dir) {
     if (WE_BROKEN(!link || !program || !description || !work_dir)) return 0;
     // S_FALSE (already initialised) must be balanced as well; a thread in another mode must not be.
-    HRESULT init = CoInitialize(nullptr);
-    IShellLinkW* shell_link = nullptr;
+    COM_SCOPE com;
+    HOLD_COM<IShellLinkW> shell_link;
     // The wide interface, so that Czech names and paths are right whatever the system's code page.
-    if (FAILED(
-            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shell_link))) {
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shell_link.out()))) {
         WE_error("Nelze vytvořit zástupce");
     } else {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, (void**)&file))) {
+        HOLD_COM<IPersistFile> file;
+        if (SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, file.out()))) {
             std::wstring name = full_path(link);
             // An existing shortcut is updated in place; a missing one is made anew.
             file->Load(name.c_str(), STGM_READ);
@@ -57,11 +57,8 @@ int16_t INST_make_shortcut(const char* link, const char* program, const char* de
             if (FAILED(shell_link->SetWorkingDirectory(WIDE_w(work_dir).c_str())))
                 WE_error_f("Chyba při nastavování pracovního adresáře %s", description);
             if (FAILED(file->Save(name.c_str(), TRUE))) WE_error_f("Chyba při ukládání zástupce %s", description);
-            file->Release();
         }
-        shell_link->Release();
     }
-    if (SUCCEEDED(init)) CoUninitialize();
     return 1;
 }
 

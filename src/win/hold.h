@@ -61,6 +61,10 @@ template <class G> struct HOLD_GDI_TRAITS {
     static G empty() { return nullptr; }
     static void free(G g) { DeleteObject(g); }
 };
+struct HOLD_LOCAL_TRAITS { // blocks the system allocates with LocalAlloc for the caller
+    static void* empty() { return nullptr; }
+    static void free(void* p) { LocalFree(p); }
+};
 struct HOLD_MODULE_TRAITS {
     static HMODULE empty() { return nullptr; }
     static void free(HMODULE m) { FreeLibrary(m); }
@@ -71,6 +75,7 @@ typedef HOLD<HANDLE, HOLD_HANDLE_TRAITS> HOLD_HANDLE;
 typedef HOLD<HANDLE, HOLD_FILE_TRAITS> HOLD_FILE;
 typedef HOLD<HANDLE, HOLD_FIND_TRAITS> HOLD_FIND;
 typedef HOLD<HMODULE, HOLD_MODULE_TRAITS> HOLD_MODULE;
+typedef HOLD<void*, HOLD_LOCAL_TRAITS> HOLD_LOCAL;
 // Owned GDI objects: deleted at the end of the scope.
 typedef HOLD<HBRUSH, HOLD_GDI_TRAITS<HBRUSH>> HOLD_BRUSH;
 typedef HOLD<HPEN, HOLD_GDI_TRAITS<HPEN>> HOLD_PEN;
