@@ -273,6 +273,9 @@ TEST(Kdist, EmptyList) {
     EXPECT_EQ(0, list.header.count);
     EXPECT_EQ("DISK: 1\r\nDISK_SET: 1\r\nUSER: \r\n", read_file("d/A.VXL"));
     EXPECT_FALSE(fs::exists("d/README.TXT"));
+    // A separator at the end names the same directory.
+    EXPECT_EQ(0, kdist({"--out", "e\\f\\", "m.txt"}));
+    EXPECT_EQ(0, read_list("e/f/DISKLIST.LST").header.count);
 }
 
 // Bad input is refused with its message, and nothing is written.

@@ -202,6 +202,9 @@ int parse_args(int argc, const char* const* argv, OPTIONS& opt, bool& help) {
         long number = 0;
         if (key == "--out") {
             opt.out = value;
+            // "dist\" is "dist"; a root keeps its separator.
+            while (opt.out.size() > 1 && strchr("\\/", opt.out.back()) && opt.out[opt.out.size() - 2] != ':')
+                opt.out.pop_back();
         } else if (key == "--user") {
             opt.user = value;
         } else if (key == "--readme") {
@@ -626,7 +629,14 @@ bool prepare_out(STATE& st) {
         WE_error_f("Výstupní adresář %s není prázdný", out.c_str());
         return false;
     }
-    for (size_t at = out.find_first_of("\\/", 1); at != std::string::npos; at = out.find_first_of("\\/", at + 1)) {
+    // The parents below a drive or root; on a network path below \\server\share.
+    size_t from = 1;
+    if (out.size() > 2 && strchr("\\/", out[0]) && strchr("\\/", out[1])) {
+        size_t share = out.find_first_of("\\/", 2);
+        from = share == std::string::npos ? std::string::npos : out.find_first_of("\\/", share + 1);
+        if (from == std::string::npos) from = out.size();
+    }
+    for (size_t at = out.find_first_of("\\/", from); at != std::string::npos; at = out.find_first_of("\\/", at + 1)) {
         std::string parent = out.substr(0, at);
         int parent_kind = FE_sys_kind(parent.c_str());
         if (parent_kind == 0) {
