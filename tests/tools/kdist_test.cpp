@@ -247,9 +247,10 @@ TEST(Kdist, StoredNames) {
     } cases[] = {
         {"--packed",
          "VXL5.EXE|EXE|s\nREADME|.|s\nA.EX_|.|s\nX|.|s\nABCDEFGHIJKL.TXT|.|s\nABCDEFGHIJKLMNOP|.|s\n"
-         "DATA.TXT|LIB|s\nDATA.TXT|DOC|s\nX.TX_|.|s\nX.TXT|.|s\nČÁST.DAT|.|s\nčást.da_|LIB|s\n",
+         "DATA.TXT|LIB|s\nDATA.TXT|DOC|s\nX.TX_|.|s\nX.TXT|.|s\nČÁST.DAT|.|s\nčást.da_|LIB|s\n"
+         "B.TXT|.|s\nC|B.TX_|s\n",
          {"VXL5.EX_", "README._", "A~1.EX_", "X._", "ABCDEFGHIJKL.TX_", "ABCDEFGHIJKLMNO_", "DATA.TX_", "DATA~1.TX_",
-          "X~1.TX_", "X~2.TX_", "ČÁST~1.DA_", "část~2.da_"}},
+          "X~1.TX_", "X~2.TX_", "ČÁST~1.DA_", "část~2.da_", "B~1.TX_", "C._"}},
         {"--plain", "DATA.TXT|LIB|s\ndata.txt|DOC|s\nA.VXL|.|s\nX|.|s\n", {"DATA.TXT", "data~1.txt", "A~1.VXL", "X"}},
     };
     for (const CASE& c : cases) {
@@ -307,6 +308,7 @@ TEST(Kdist, Refusals) {
         {"README.TXT|LIB|s\n", {}, 1, "jméno README.TXT patří instalačnímu programu"},
         {"A|.|s\nDISKLIST.LST|DOC|s\n", {}, 1, "Řádek 2 seznamu: jméno DISKLIST.LST patří"},
         {"navrhy|LIB|s\n", {}, 1, "jméno navrhy patří instalačnímu programu"},
+        {"A|Inst.Lst|s\n", {}, 1, "adresář Inst.Lst má jméno souboru instalačního programu"},
         {"A|LIB|s\nB|.|s\na|.|s\n",
          {},
          1,

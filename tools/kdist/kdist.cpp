@@ -361,11 +361,17 @@ bool read_manifest(STATE& st) {
         // The installer's own files and design directory, and names an older installer unpacks
         // into the target directory first whatever the entry's directory.
         static const char* const OWN[] = {"DISKLIST.LST", "README.TXT", "INST.LST", "UNINST.LST", "NAVRHY"};
-        for (const char* own : OWN)
+        for (const char* own : OWN) {
             if (upper(it.name) == own) {
                 WE_error_f("Řádek %d seznamu: jméno %s patří instalačnímu programu", line_no, it.name.c_str());
                 return false;
             }
+            if (upper(it.dir) == own && strcmp(own, "NAVRHY") != 0) {
+                WE_error_f("Řádek %d seznamu: adresář %s má jméno souboru instalačního programu", line_no,
+                           it.dir.c_str());
+                return false;
+            }
+        }
         if (!targets.insert(upper(it.dir) + "\\" + upper(it.name)).second) {
             WE_error_f("Řádek %d seznamu: soubor %s\\%s je v seznamu podruhé", line_no, it.dir.c_str(),
                        it.name.c_str());
@@ -433,10 +439,13 @@ bool name_stored_files(STATE& st) {
     for (char c = 'A'; c <= 'Z'; c++)
         taken.insert(std::string(1, c) + ".VXL");
     if (st.opt.packed) {
-        taken.insert("INST.LST");
-        taken.insert("UNINST.LST");
-        for (const ITEM& it : st.items)
+        // Nor a subdirectory: the packed copy lands in the target directory too.
+        for (const char* name : {"INST.LST", "UNINST.LST", "EXE", "NAVRHY"})
+            taken.insert(name);
+        for (const ITEM& it : st.items) {
             taken.insert(upper(it.name));
+            taken.insert(upper(it.dir));
+        }
     }
     for (ITEM& it : st.items)
         if (!unique_name(st.opt.packed ? packed_name(it.name) : it.name, taken, it.stored)) {
