@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,12 @@
 #include "kdist/kdist.h"
 #include "support/script.h"
 #include "zip/zip_util.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -239,13 +246,12 @@ TEST(Kdist, StoredNames) {
         std::vector<std::string> stored;
     } cases[] = {
         {"--packed",
-         "VXL5.EXE|EXE|s\nREADME|.|s\nA.EX_|.|s\nX.|.|s\nABCDEFGHIJKL.TXT|.|s\nABCDEFGHIJKLMNOP|.|s\n"
-         "DATA.TXT|LIB|s\nDATA.TXT|DOC|s\nX.TX_|.|s\nX.TXT|.|s\nČÁST.DAT|.|s\nčást.da_|LIB|s\n",
+         "VXL5.EXE|EXE|s\nREADME|.|s\nA.EX_|.|s\nX|.|s\nABCDEFGHIJKL.TXT|.|s\nABCDEFGHIJKLMNOP|.|s\n"
+         "DATA.TXT|LIB|s\nDATA.TXT|DOC|s\nX.TX_|.|s\nX.TXT|.|s\nČÁST.DAT|.|s\nčást.da_|LIB|s\n"
+         "B.TXT|.|s\nC|B.TX_|s\n",
          {"VXL5.EX_", "README._", "A~1.EX_", "X._", "ABCDEFGHIJKL.TX_", "ABCDEFGHIJKLMNO_", "DATA.TX_", "DATA~1.TX_",
-          "X~1.TX_", "X~2.TX_", "ČÁST~1.DA_", "část~2.da_"}},
-        {"--plain",
-         "DATA.TXT|LIB|s\ndata.txt|DOC|s\nA.VXL|.|s\nDISKLIST.LST|LIB|s\nX|.|s\n",
-         {"DATA.TXT", "data~1.txt", "A~1.VXL", "DISKLIST~1.LST", "X"}},
+          "X~1.TX_", "X~2.TX_", "ČÁST~1.DA_", "část~2.da_", "B~1.TX_", "C._"}},
+        {"--plain", "DATA.TXT|LIB|s\ndata.txt|DOC|s\nA.VXL|.|s\nX|.|s\n", {"DATA.TXT", "data~1.txt", "A~1.VXL", "X"}},
     };
     for (const CASE& c : cases) {
         TEMP_DIR dir;
@@ -268,6 +274,9 @@ TEST(Kdist, EmptyList) {
     EXPECT_EQ(0, list.header.count);
     EXPECT_EQ("DISK: 1\r\nDISK_SET: 1\r\nUSER: \r\n", read_file("d/A.VXL"));
     EXPECT_FALSE(fs::exists("d/README.TXT"));
+    // A separator at the end names the same directory.
+    EXPECT_EQ(0, kdist({"--out", "e\\f\\", "m.txt"}));
+    EXPECT_EQ(0, read_list("e/f/DISKLIST.LST").header.count);
 }
 
 // Bad input is refused with its message, and nothing is written.
@@ -293,7 +302,26 @@ TEST(Kdist, Refusals) {
         {"A|.|sub\n", {}, 1, "zdrojový soubor sub je adresář"},
         {"A|.|\n", {}, 1, "chybí zdrojový soubor"},
         {"A|LIB|s\na|lib|s\n", {}, 1, "Řádek 2 seznamu: soubor lib\\a je v seznamu podruhé"},
-        {"inst.lst|.|s\n", {}, 1, "jméno INST.LST patří instalačnímu programu"},
+        {"inst.lst|.|s\n", {}, 1, "jméno inst.lst patří instalačnímu programu"},
+        // Names an older installer's temporary files, its own files or its directories would meet.
+        {"Uninst.Lst|EXE|s\n", {}, 1, "jméno Uninst.Lst patří instalačnímu programu"},
+        {"README.TXT|LIB|s\n", {}, 1, "jméno README.TXT patří instalačnímu programu"},
+        {"A|.|s\nDISKLIST.LST|DOC|s\n", {}, 1, "Řádek 2 seznamu: jméno DISKLIST.LST patří"},
+        {"navrhy|LIB|s\n", {}, 1, "jméno navrhy patří instalačnímu programu"},
+        {"A|Inst.Lst|s\n", {}, 1, "adresář Inst.Lst má jméno souboru instalačního programu"},
+        {"A|LIB|s\nB|.|s\na|.|s\n",
+         {},
+         1,
+         "Řádek 1 seznamu: soubor LIB\\A má stejné jméno jako soubor v cílovém adresáři (řádek 3)"},
+        {"ŽÁBA.TXT|.|s\nžába.txt|DOC|s\n", {}, 1, "Řádek 2 seznamu: soubor DOC\\žába.txt má stejné jméno"},
+        {"DOC|.|s\nA|DOC|s\n", {}, 1, "Řádek 1 seznamu: soubor DOC má jméno podadresáře cíle"},
+        {"A|LIB|s\nlib|DOC|s\n", {}, 1, "Řádek 2 seznamu: soubor lib má jméno podadresáře cíle"},
+        {"exe|.|s\n", {}, 1, "soubor exe má jméno podadresáře cíle"},
+        // Names Windows makes one.
+        {"a.txt|.|s\na.txt.|.|s\n", {}, 1, "Řádek 2 seznamu: jméno \"a.txt.\" končí tečkou nebo mezerou"},
+        {"a.txt. .|.|s\n", {}, 1, "jméno \"a.txt. .\" končí tečkou"},
+        {"A|LIB.|s\n", {}, 1, "jméno \"LIB.\" končí tečkou"},
+        {"Čára.txt|LIB|s\nčÁRA.TXT|lib|s\n", {}, 1, "Řádek 2 seznamu: soubor lib\\čÁRA.TXT je v seznamu podruhé"},
         {"A|.|s|" + std::string(81, 'p') + "\n", {}, 1, "popis je delší než 80 znaků"},
         {"A|.\n", {}, 1, "Řádek 1 seznamu: očekává se jméno|adresář|zdroj|popis"},
         {"A|.|big\n", {"--capacity", "1000"}, 1, "Soubor big (1000 B) se nevejde na disketu (1000 B)"},
@@ -301,6 +329,7 @@ TEST(Kdist, Refusals) {
         {"A|.|s\n", {"--user", "Firma\tABC"}, 1, "nesmí obsahovat tabulátor"},
         {"A|.|s\n", {"--user", " Firma"}, 1, "nesmí začínat ani končit mezerou"},
         {"A|.|s\n", {"--readme", "nic.txt"}, 1, "README nic.txt nenalezen"},
+        {"A|.|s\n", {"--readme", "sub"}, 1, "README sub je adresář"},
         {"A|.|s\n", {"--bogus"}, 2, "Neznámý přepínač --bogus"},
         {"A|.|s\n", {"--set", "40000"}, 2, "Nesprávné číslo série 40000"},
         {"A|.|s\n", {"--capacity", "1.44M"}, 2, "Nesprávná kapacita diskety 1.44M"},
@@ -340,11 +369,110 @@ TEST(Kdist, Refusals) {
         EXPECT_EQ((std::vector<std::string>{"Označení uživatele je delší než 74 znaků"}), SCRIPT().texts(WE_BOX_ERROR));
         SCRIPT().clear();
         EXPECT_EQ(0, kdist({"--user", std::string(74, 'u').c_str(), "--out", "d", "m.txt"}));
-        // The output directory must be new or empty.
+        // The output directory must be new or empty, and a directory.
         EXPECT_EQ(1, kdist({"--out", "d", "m.txt"}));
-        EXPECT_EQ((std::vector<std::string>{"Výstupní adresář d není prázdný"}), SCRIPT().texts(WE_BOX_ERROR));
+        EXPECT_EQ(1, kdist({"--out", "m.txt", "m.txt"}));
+        EXPECT_EQ(1, kdist({"--out", "m.txt/d", "m.txt"}));
+        EXPECT_EQ(
+            (std::vector<std::string>{"Výstupní adresář d není prázdný", "Výstupní cesta m.txt je soubor, ne adresář",
+                                      "Výstupní cesta m.txt/d vede přes soubor m.txt"}),
+            SCRIPT().texts(WE_BOX_ERROR));
     }
 }
+
+// Only regular files are read: a device would never end and a pipe may never deliver.
+TEST(Kdist, OnlyRegularFiles) {
+#ifdef _WIN32
+    // A named pipe whose server never writes: one instance for each of the three opens.
+    std::vector<HANDLE> instances;
+    for (int i = 0; i < 3; i++)
+        instances.push_back(CreateNamedPipeW(L"\\\\.\\pipe\\kdist-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,
+                                             PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr));
+    for (HANDLE h : instances)
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::vector<std::string> specials = {"NUL", "\\\\.\\pipe\\kdist-test"};
+#else
+    std::vector<std::string> specials = {"/dev/zero", "/dev/null", "pipe"};
+#endif
+    for (const std::string& special : specials) {
+        TEMP_DIR dir;
+#ifndef _WIN32
+        ASSERT_EQ(0, mkfifo("pipe", 0600));
+#endif
+        write_file("s", "data");
+        write_manifest("A|.|" + special + "\n");
+        EXPECT_EQ(1, kdist({"--out", "d", "m.txt"}));
+        write_manifest("A|.|s\n");
+        EXPECT_EQ(1, kdist({"--packed", "--readme", special.c_str(), "--out", "d", "m.txt"}));
+        EXPECT_EQ(1, kdist({"--out", "d", special.c_str()}));
+        EXPECT_EQ((std::vector<std::string>{"Řádek 1 seznamu: zdrojový soubor " + special +
+                                                " není obyčejný soubor (zařízení nebo roura)",
+                                            "README " + special + " není obyčejný soubor (zařízení nebo roura)",
+                                            "Seznam " + special + " není obyčejný soubor (zařízení nebo roura)"}),
+                  SCRIPT().texts(WE_BOX_ERROR));
+        EXPECT_FALSE(fs::exists("d"));
+        SCRIPT().clear();
+    }
+#ifdef _WIN32
+    for (HANDLE h : instances)
+        CloseHandle(h);
+#endif
+}
+
+// Sizes are 64-bit all the way; one the list's 32-bit field cannot hold is refused before
+// anything is written (a sparse file, so the test costs no disk).
+TEST(Kdist, SizeBeyondTheList) {
+    TEMP_DIR dir;
+    const uint64_t big = (uint64_t(1) << 32) + 100;
+    write_file("big", "");
+    fs::resize_file("big", big);
+    ASSERT_EQ(big, fs::file_size("big"));
+    write_manifest("A|.|big\n");
+    for (const char* mode : {"--plain", "--packed"}) {
+        EXPECT_EQ(1, kdist({mode, "--out", "d", "m.txt"}));
+        EXPECT_EQ(
+            (std::vector<std::string>{"Řádek 1 seznamu: zdrojový soubor big má 4294967396 B, seznam pojme velikost "
+                                      "nejvýše 4294967295 B"}),
+            SCRIPT().texts(WE_BOX_ERROR))
+            << mode;
+        EXPECT_FALSE(fs::exists("d"));
+        SCRIPT().clear();
+    }
+    EXPECT_EQ(1, kdist({"--readme", "big", "--out", "d", "m.txt"}));
+    EXPECT_EQ((std::vector<std::string>{"README big má 4294967396 B, seznam pojme velikost nejvýše 4294967295 B"}),
+              SCRIPT().texts(WE_BOX_ERROR));
+}
+
+#ifndef _WIN32
+// A run that fails while writing takes away what it wrote and only that, so that the next
+// run can use the same --out. The source is a regular file whose content is not its size.
+TEST(Kdist, FailedRunLeavesNothing) {
+    TEMP_DIR dir;
+    write_file("s", "data");
+    fs::create_directories("keep/empty");
+    write_file("keep/old.txt", "old");
+    for (const char* mode : {"--plain", "--packed"})
+        for (const char* out : {"keep/new/deep/d", "keep/empty"}) {
+            write_manifest("A|.|s\nB|LIB|/proc/self/status\n");
+            EXPECT_EQ(1, kdist({mode, "--capacity", "100000", "--readme", "s", "--out", out, "m.txt"}));
+            EXPECT_EQ((std::vector<std::string>{"Soubor /proc/self/status se během sestavení změnil nebo nejde číst"}),
+                      SCRIPT().texts(WE_BOX_ERROR))
+                << mode << " " << out;
+            SCRIPT().clear();
+            std::vector<std::string> left;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator("keep"))
+                left.push_back(e.path().generic_string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ((std::vector<std::string>{"keep/empty", "keep/old.txt"}), left) << mode << " " << out;
+            EXPECT_EQ("old", read_file("keep/old.txt"));
+            write_manifest("A|.|s\nB|LIB|s\n");
+            EXPECT_EQ(0, kdist({mode, "--out", out, "m.txt"})) << mode << " " << out;
+            fs::remove_all("keep/new");
+            for (const fs::directory_entry& e : fs::directory_iterator("keep/empty"))
+                fs::remove_all(e.path());
+        }
+}
+#endif
 
 TEST(Kdist, AtMost26Diskettes) {
     TEMP_DIR dir;

@@ -6,24 +6,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "common/fe.h"
 #include "common/file.h"
-#include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/ifl.h"
 #include "win/we.h"
-#include "zip/zip_util.h"
 
 static const char SRC[] = "kdist";
 
 enum { EXIT_DONE = 0, EXIT_REFUSED = 1, EXIT_USAGE = 2 };
 // The label line "USER: " + label must fit the 80 characters the installer reads.
-enum { USER_MAX = 80 - 6, COPY_BLOCK = 32768 };
+enum { USER_MAX = 80 - 6, COPY_BLOCK = 1 << 18 };
 
 static const char* const HELP[] = {
     "kdist - sestavení distribuce Korvan pro instalační program kinstall",
@@ -37,6 +38,10 @@ static const char* const HELP[] = {
     "  zdroj    cesta k souboru; relativní cesta platí od adresáře seznamu",
     "  popis    popis souboru, nejvýše 80 znaků (smí obsahovat |)",
     "  Prázdné řádky a řádky začínající # se přeskočí; mezery kolem polí se odstraní.",
+    "  Jméno nesmí končit tečkou ani mezerou, nesmí být DISKLIST.LST, README.TXT, INST.LST,",
+    "  UNINST.LST ani Navrhy, jménem podadresáře cíle (také EXE) ani, v podadresáři, jménem",
+    "  souboru cílového adresáře. Velká a malá písmena se nerozlišují.",
+    "  Zdrojem je jen obyčejný soubor (ne zařízení ani roura) do 4294967295 bajtů.",
     "",
     "Přepínače:",
     "  --out ADRESÁŘ      výstupní adresář; vytvoří se, jinak musí být prázdný",
@@ -68,23 +73,17 @@ struct OPTIONS {
 struct ITEM {
     int line;
     std::string name, dir, source, description, stored;
-    uint32_t size;        // the installed file's size
-    uint32_t stored_size; // its size on the medium
-    char* packed_data;    // the packed file while it is written (memory manager)
-    int32_t packed_length;
+    uint64_t size;        // the installed file's size
+    uint64_t stored_size; // its size on the medium
     int16_t disk;
 };
 
 struct STATE {
     OPTIONS opt;
     std::vector<ITEM> items;
-    uint32_t readme_size = 0;
+    uint64_t readme_size = 0;
     int16_t disks = 1;
-
-    ~STATE() {
-        for (ITEM& it : items)
-            if (it.packed_data) MM_free(it.packed_data, SRC, __LINE__);
-    }
+    std::vector<std::string> made; // files and directories this run created, in order
 };
 
 void print_utf8(FILE* stream, const char* text) {
@@ -125,27 +124,38 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir + "\\" + name;
 }
 
-// Size of an existing plain file; false with the message when there is none or it is too big.
-bool file_size(const std::string& path, uint32_t* size, const char* what, int line) {
-    int kind = FE_sys_kind(path.c_str());
-    if (kind != 0) {
-        if (line)
-            WE_error_f(kind < 0 ? "Řádek %d seznamu: %s %s nenalezen" : "Řádek %d seznamu: %s %s je adresář", line,
-                       what, path.c_str());
-        else
-            WE_error_f(kind < 0 ? "%s %s nenalezen" : "%s %s je adresář", what, path.c_str());
-        return false;
+// Opens a regular file for reading; null with the message when it is missing, a directory,
+// a device or a pipe, or too big for the list's 32-bit size field.
+FILE* open_source(const std::string& path, uint64_t* size, const char* what, int line) {
+    FILE* f = nullptr;
+    int kind = KDIST_sys_open_regular(path.c_str(), &f, size);
+    std::string where = line ? "Řádek " + std::to_string(line) + " seznamu: " : "";
+    switch (kind) {
+    case KDIST_REGULAR:
+        if (*size <= UINT32_MAX) return f;
+        fclose(f);
+        WE_error_f("%s%s %s má %s B, seznam pojme velikost nejvýše %lu B", where.c_str(), what, path.c_str(),
+                   std::to_string(*size).c_str(), (unsigned long)UINT32_MAX);
+        return nullptr;
+    case KDIST_MISSING:
+        WE_error_f("%s%s %s nenalezen", where.c_str(), what, path.c_str());
+        return nullptr;
+    case KDIST_DIRECTORY:
+        WE_error_f("%s%s %s je adresář", where.c_str(), what, path.c_str());
+        return nullptr;
+    case KDIST_NOT_REGULAR:
+        WE_error_f("%s%s %s není obyčejný soubor (zařízení nebo roura)", where.c_str(), what, path.c_str());
+        return nullptr;
+    default:
+        WE_error_f("Soubor %s nelze otevřít", path.c_str());
+        return nullptr;
     }
-    FILE* f = FILE_sys_open(path.c_str(), "rb");
-    long n = -1;
-    if (f && fseek(f, 0, SEEK_END) == 0) n = ftell(f);
+}
+
+bool file_size(const std::string& path, uint64_t* size, const char* what, int line) {
+    FILE* f = open_source(path, size, what, line);
     if (f) fclose(f);
-    if (n < 0 || n > INT32_MAX - 1024) {
-        WE_error_f("Soubor %s nelze číst nebo je příliš velký", path.c_str());
-        return false;
-    }
-    *size = (uint32_t)n;
-    return true;
+    return f != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -192,6 +202,9 @@ int parse_args(int argc, const char* const* argv, OPTIONS& opt, bool& help) {
         long number = 0;
         if (key == "--out") {
             opt.out = value;
+            // "dist\" is "dist"; a root keeps its separator.
+            while (opt.out.size() > 1 && strchr("\\/", opt.out.back()) && opt.out[opt.out.size() - 2] != ':')
+                opt.out.pop_back();
         } else if (key == "--user") {
             opt.user = value;
         } else if (key == "--readme") {
@@ -239,12 +252,38 @@ bool check_user(const std::string& user) {
 // ---------------------------------------------------------------------------
 // The manifest.
 
-bool read_manifest(STATE& st) {
-    FILE* f = FILE_sys_open(st.opt.manifest.c_str(), "rb");
-    if (!f) {
-        WE_error_f("Soubor %s nelze otevřít", st.opt.manifest.c_str());
-        return false;
+// Names that meet in the target: a file named like a subdirectory of the target (the
+// installer always makes EXE and Navrhy), and a file in a subdirectory named like a file of
+// the target directory itself, where an older installer unpacks every entry first.
+bool check_clashes(const STATE& st) {
+    std::map<std::string, const ITEM*> top;
+    std::set<std::string> dirs = {"EXE", "NAVRHY"};
+    for (const ITEM& it : st.items) {
+        if (it.dir == ".")
+            top.emplace(upper(it.name), &it);
+        else
+            dirs.insert(upper(it.dir));
     }
+    for (const ITEM& it : st.items) {
+        std::string name = upper(it.name);
+        if (dirs.count(name)) {
+            WE_error_f("Řádek %d seznamu: soubor %s má jméno podadresáře cíle", it.line, it.name.c_str());
+            return false;
+        }
+        auto same = top.find(name);
+        if (it.dir != "." && same != top.end()) {
+            WE_error_f("Řádek %d seznamu: soubor %s\\%s má stejné jméno jako soubor v cílovém adresáři (řádek %d)",
+                       it.line, it.dir.c_str(), it.name.c_str(), same->second->line);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool read_manifest(STATE& st) {
+    uint64_t size = 0;
+    FILE* f = open_source(st.opt.manifest, &size, "Seznam", 0);
+    if (!f) return false;
     std::string data;
     char buf[4096];
     size_t n;
@@ -309,18 +348,30 @@ bool read_manifest(STATE& st) {
                        it.dir.c_str());
             return false;
         }
+        // Windows drops dots and blanks at the end of a name, so "a.txt." would become "a.txt".
+        for (const std::string* n : {&it.name, &it.dir})
+            if (*n != "." && (n->back() == '.' || n->back() == ' ')) {
+                WE_error_f("Řádek %d seznamu: jméno \"%s\" končí tečkou nebo mezerou", line_no, n->c_str());
+                return false;
+            }
         if (it.description.size() > IFL_DESC_MAX) {
             WE_error_f("Řádek %d seznamu: popis je delší než %d znaků", line_no, IFL_DESC_MAX);
             return false;
         }
-        // The installer keeps its own files in the target directory.
-        static const char* const OWN[] = {"DISKLIST.LST", "README.TXT", "INST.LST", "UNINST.LST"};
-        if (it.dir == ".")
-            for (const char* own : OWN)
-                if (upper(it.name) == own) {
-                    WE_error_f("Řádek %d seznamu: jméno %s patří instalačnímu programu", line_no, own);
-                    return false;
-                }
+        // The installer's own files and design directory, and names an older installer unpacks
+        // into the target directory first whatever the entry's directory.
+        static const char* const OWN[] = {"DISKLIST.LST", "README.TXT", "INST.LST", "UNINST.LST", "NAVRHY"};
+        for (const char* own : OWN) {
+            if (upper(it.name) == own) {
+                WE_error_f("Řádek %d seznamu: jméno %s patří instalačnímu programu", line_no, it.name.c_str());
+                return false;
+            }
+            if (upper(it.dir) == own && strcmp(own, "NAVRHY") != 0) {
+                WE_error_f("Řádek %d seznamu: adresář %s má jméno souboru instalačního programu", line_no,
+                           it.dir.c_str());
+                return false;
+            }
+        }
         if (!targets.insert(upper(it.dir) + "\\" + upper(it.name)).second) {
             WE_error_f("Řádek %d seznamu: soubor %s\\%s je v seznamu podruhé", line_no, it.dir.c_str(),
                        it.name.c_str());
@@ -338,7 +389,7 @@ bool read_manifest(STATE& st) {
         }
         st.items.push_back(it);
     }
-    return true;
+    return check_clashes(st);
 }
 
 // ---------------------------------------------------------------------------
@@ -388,10 +439,13 @@ bool name_stored_files(STATE& st) {
     for (char c = 'A'; c <= 'Z'; c++)
         taken.insert(std::string(1, c) + ".VXL");
     if (st.opt.packed) {
-        taken.insert("INST.LST");
-        taken.insert("UNINST.LST");
-        for (const ITEM& it : st.items)
+        // Nor a subdirectory: the packed copy lands in the target directory too.
+        for (const char* name : {"INST.LST", "UNINST.LST", "EXE", "NAVRHY"})
+            taken.insert(name);
+        for (const ITEM& it : st.items) {
             taken.insert(upper(it.name));
+            taken.insert(upper(it.dir));
+        }
     }
     for (ITEM& it : st.items)
         if (!unique_name(st.opt.packed ? packed_name(it.name) : it.name, taken, it.stored)) {
@@ -404,19 +458,57 @@ bool name_stored_files(STATE& st) {
 // ---------------------------------------------------------------------------
 // Packing and the diskettes.
 
-bool pack_files(STATE& st) {
+// Streams a source through deflate (level 9, one zlib stream) into `out`, or only counts
+// the packed bytes when `out` is null; memory stays flat whatever the file's size.
+bool pack_stream(const ITEM& it, FILE* out, const std::string& out_path, uint64_t* packed) {
+    uint64_t size = 0;
+    FILE* in = open_source(it.source, &size, "zdrojový soubor", it.line);
+    if (!in) return false;
+    std::vector<unsigned char> inbuf(COPY_BLOCK), outbuf(COPY_BLOCK);
+    z_stream z = {};
+    int rc = deflateInit(&z, 9);
+    uint64_t read_total = 0;
+    *packed = 0;
+    bool write_ok = true;
+    int flush = Z_NO_FLUSH;
+    while (rc == Z_OK && write_ok) {
+        if (z.avail_in == 0 && flush == Z_NO_FLUSH) {
+            size_t n = fread(inbuf.data(), 1, inbuf.size(), in);
+            read_total += n;
+            z.next_in = inbuf.data();
+            z.avail_in = (uInt)n;
+            if (n < inbuf.size()) flush = Z_FINISH;
+        }
+        z.next_out = outbuf.data();
+        z.avail_out = (uInt)outbuf.size();
+        rc = deflate(&z, flush);
+        size_t produced = outbuf.size() - z.avail_out;
+        *packed += produced;
+        if (out && produced) write_ok = fwrite(outbuf.data(), produced, 1, out) == 1;
+    }
+    deflateEnd(&z);
+    bool read_ok = !ferror(in);
+    fclose(in);
+    if (!write_ok) {
+        WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", out_path.c_str());
+        return false;
+    }
+    if (!read_ok || read_total != it.size) {
+        WE_error_f("Soubor %s se během sestavení změnil nebo nejde číst", it.source.c_str());
+        return false;
+    }
+    if (rc != Z_STREAM_END) {
+        WE_error_f("Soubor %s nelze zabalit: %s", it.source.c_str(), zError(rc));
+        return false;
+    }
+    return true;
+}
+
+// The sizes on the medium; packed ones are needed only to fill diskettes.
+bool measure_stored(STATE& st) {
     for (ITEM& it : st.items) {
-        if (!st.opt.packed) {
-            it.stored_size = it.size;
-            continue;
-        }
-        C_ZIP zip;
-        zip.set_level(9);
-        if (!zip.compress_file_to_memory(it.source.c_str(), it.packed_data, it.packed_length)) {
-            WE_error_f("Soubor %s nelze zabalit: %s", it.source.c_str(), C_ZIP::ZIP_error_text(zip.last_error()));
-            return false;
-        }
-        it.stored_size = (uint32_t)it.packed_length;
+        it.stored_size = it.size;
+        if (st.opt.packed && st.opt.capacity && !pack_stream(it, nullptr, "", &it.stored_size)) return false;
     }
     return true;
 }
@@ -441,8 +533,8 @@ bool assign_disks(STATE& st) {
         if (cap && used + it.stored_size > cap) {
             int16_t next = (int16_t)(disk + 1);
             if (label_text(st.opt, next).size() + (uint64_t)it.stored_size > cap) {
-                WE_error_f("Soubor %s (%lu B) se nevejde na disketu (%lu B)", it.source.c_str(),
-                           (unsigned long)it.stored_size, (unsigned long)cap);
+                WE_error_f("Soubor %s (%s B) se nevejde na disketu (%lu B)", it.source.c_str(),
+                           std::to_string(it.stored_size).c_str(), (unsigned long)cap);
                 return false;
             }
             if (next >= IFL_DISKS_MAX) {
@@ -462,46 +554,49 @@ bool assign_disks(STATE& st) {
 // ---------------------------------------------------------------------------
 // Writing.
 
-bool write_bytes(const std::string& path, const void* data, size_t n) {
+// Creates a file of this run; it is noted so that a failed run can take it away again.
+FILE* create_file(STATE& st, const std::string& path) {
     FILE* f = FILE_sys_open(path.c_str(), "wb");
     if (!f) {
         WE_error_f("Soubor %s nelze vytvořit", path.c_str());
-        return false;
+        return nullptr;
     }
-    bool ok = (n == 0 || fwrite(data, n, 1, f) == 1);
+    st.made.push_back(path);
+    return f;
+}
+
+bool close_written(FILE* f, bool ok, const std::string& path) {
     ok = fclose(f) == 0 && ok;
     if (!ok) WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", path.c_str());
     return ok;
 }
 
+bool write_bytes(STATE& st, const std::string& path, const void* data, size_t n) {
+    FILE* f = create_file(st, path);
+    return f && close_written(f, n == 0 || fwrite(data, n, 1, f) == 1, path);
+}
+
 // A plain copy; the size must still be the one the list gives.
-bool copy_file(const std::string& from, const std::string& to, uint32_t size) {
-    FILE* in = FILE_sys_open(from.c_str(), "rb");
-    if (!in) {
-        WE_error_f("Soubor %s nelze otevřít", from.c_str());
-        return false;
-    }
-    FILE* out = FILE_sys_open(to.c_str(), "wb");
+bool copy_file(STATE& st, const std::string& from, const std::string& to, uint64_t size, int line) {
+    uint64_t now = 0;
+    FILE* in = open_source(from, &now, "zdrojový soubor", line);
+    if (!in) return false;
+    FILE* out = create_file(st, to);
     if (!out) {
         fclose(in);
-        WE_error_f("Soubor %s nelze vytvořit", to.c_str());
         return false;
     }
-    static char block[COPY_BLOCK];
+    std::vector<char> block(COPY_BLOCK);
     uint64_t copied = 0;
     bool ok = true;
     size_t n;
-    while (ok && (n = fread(block, 1, sizeof block, in)) > 0) {
-        ok = fwrite(block, n, 1, out) == 1;
+    while (ok && copied <= size && (n = fread(block.data(), 1, block.size(), in)) > 0) {
+        ok = fwrite(block.data(), n, 1, out) == 1;
         copied += n;
     }
     bool read_ok = !ferror(in);
     fclose(in);
-    ok = fclose(out) == 0 && ok;
-    if (!ok) {
-        WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", to.c_str());
-        return false;
-    }
+    if (!close_written(out, ok, to)) return false;
     if (!read_ok || copied != size) {
         WE_error_f("Soubor %s se během sestavení změnil nebo nejde číst", from.c_str());
         return false;
@@ -509,26 +604,75 @@ bool copy_file(const std::string& from, const std::string& to, uint32_t size) {
     return true;
 }
 
+bool pack_file(STATE& st, const ITEM& it, const std::string& to) {
+    FILE* out = create_file(st, to);
+    if (!out) return false;
+    uint64_t packed = 0;
+    bool ok = pack_stream(it, out, to, &packed);
+    return close_written(out, true, to) && ok;
+}
+
 std::string disk_dir(const OPTIONS& opt, int16_t disk) {
     return opt.capacity ? join(opt.out, "DISK" + std::to_string(disk + 1)) : opt.out;
 }
 
-bool write_distribution(STATE& st) {
-    const OPTIONS& opt = st.opt;
-    int prepared = KDIST_sys_prepare_dir(opt.out.c_str());
-    if (prepared <= 0) {
-        WE_error_f(prepared == 0 ? "Výstupní adresář %s není prázdný" : "Adresář %s nelze vytvořit", opt.out.c_str());
+bool make_dir(STATE& st, const std::string& path) {
+    if (!KDIST_sys_make_dir(path.c_str())) {
+        WE_error_f("Adresář %s nelze vytvořit", path.c_str());
         return false;
     }
-    for (int16_t d = 0; d < st.disks; d++) {
-        std::string dir = disk_dir(opt, d);
-        if (opt.capacity && !KDIST_sys_make_dir(dir.c_str())) {
-            WE_error_f("Adresář %s nelze vytvořit", dir.c_str());
+    st.made.push_back(path);
+    return true;
+}
+
+// The output directory: an empty one, or made here with its missing parents.
+bool prepare_out(STATE& st) {
+    const std::string& out = st.opt.out;
+    int kind = FE_sys_kind(out.c_str());
+    if (kind == 0) {
+        WE_error_f("Výstupní cesta %s je soubor, ne adresář", out.c_str());
+        return false;
+    }
+    if (kind == 1) {
+        if (KDIST_sys_dir_empty(out.c_str())) return true;
+        WE_error_f("Výstupní adresář %s není prázdný", out.c_str());
+        return false;
+    }
+    // The parents below a drive or root; on a network path below \\server\share.
+    size_t from = 1;
+    if (out.size() > 2 && strchr("\\/", out[0]) && strchr("\\/", out[1])) {
+        size_t share = out.find_first_of("\\/", 2);
+        from = share == std::string::npos ? std::string::npos : out.find_first_of("\\/", share + 1);
+        if (from == std::string::npos) from = out.size();
+    }
+    for (size_t at = out.find_first_of("\\/", from); at != std::string::npos; at = out.find_first_of("\\/", at + 1)) {
+        std::string parent = out.substr(0, at);
+        int parent_kind = FE_sys_kind(parent.c_str());
+        if (parent_kind == 0) {
+            WE_error_f("Výstupní cesta %s vede přes soubor %s", out.c_str(), parent.c_str());
             return false;
         }
+        if (parent_kind < 0 && !make_dir(st, parent)) return false;
+    }
+    return make_dir(st, out);
+}
+
+// A failed run takes away what it wrote, newest first, and nothing else.
+void undo(STATE& st) {
+    for (auto p = st.made.rbegin(); p != st.made.rend(); ++p)
+        KDIST_sys_remove(p->c_str());
+    st.made.clear();
+}
+
+bool write_distribution(STATE& st) {
+    const OPTIONS& opt = st.opt;
+    if (!prepare_out(st)) return false;
+    for (int16_t d = 0; d < st.disks; d++) {
+        std::string dir = disk_dir(opt, d);
+        if (opt.capacity && !make_dir(st, dir)) return false;
         std::string label = label_text(opt, d);
         std::string label_name = std::string(1, (char)('A' + d)) + ".VXL";
-        if (!write_bytes(join(dir, label_name), label.data(), label.size())) return false;
+        if (!write_bytes(st, join(dir, label_name), label.data(), label.size())) return false;
     }
 
     std::string list;
@@ -545,7 +689,7 @@ bool write_distribution(STATE& st) {
         ST_copy(e.name, it.name.c_str(), IFL_NAME_MAX);
         ST_copy(e.stored, it.stored.c_str(), IFL_NAME_MAX);
         ST_copy(e.dir, it.dir.c_str(), IFL_NAME_MAX);
-        e.size = it.size;
+        e.size = (uint32_t)it.size; // held by the field: checked when the manifest was read
         e.disk = it.disk;
         ST_copy(e.description, it.description.c_str(), IFL_DESC_MAX);
         unsigned char raw[DISKLIST_ENTRY_SIZE];
@@ -553,16 +697,12 @@ bool write_distribution(STATE& st) {
         list.append((const char*)raw, sizeof raw);
     }
     std::string first = disk_dir(opt, 0);
-    if (!write_bytes(join(first, "DISKLIST.LST"), list.data(), list.size())) return false;
-    if (!opt.readme.empty() && !copy_file(opt.readme, join(first, "README.TXT"), st.readme_size)) return false;
+    if (!write_bytes(st, join(first, "DISKLIST.LST"), list.data(), list.size())) return false;
+    if (!opt.readme.empty() && !copy_file(st, opt.readme, join(first, "README.TXT"), st.readme_size, 0)) return false;
 
-    for (ITEM& it : st.items) {
+    for (const ITEM& it : st.items) {
         std::string to = join(disk_dir(opt, it.disk), it.stored);
-        bool ok =
-            opt.packed ? write_bytes(to, it.packed_data, (size_t)it.packed_length) : copy_file(it.source, to, it.size);
-        if (!ok) return false;
-        if (it.packed_data) MM_free(it.packed_data, SRC, __LINE__);
-        it.packed_data = nullptr;
+        if (!(opt.packed ? pack_file(st, it, to) : copy_file(st, it.source, to, it.size, it.line))) return false;
     }
     return true;
 }
@@ -582,8 +722,11 @@ int KDIST_main(int argc, const char* const* argv) {
     if (code != EXIT_DONE) return code;
     if (!check_user(st.opt.user)) return EXIT_REFUSED;
     if (!st.opt.readme.empty() && !file_size(st.opt.readme, &st.readme_size, "README", 0)) return EXIT_REFUSED;
-    if (!read_manifest(st) || !name_stored_files(st) || !pack_files(st) || !assign_disks(st)) return EXIT_REFUSED;
-    if (!write_distribution(st)) return EXIT_REFUSED;
+    if (!read_manifest(st) || !name_stored_files(st) || !measure_stored(st) || !assign_disks(st)) return EXIT_REFUSED;
+    if (!write_distribution(st)) {
+        undo(st);
+        return EXIT_REFUSED;
+    }
 
     if (st.opt.quiet) return EXIT_DONE;
     char summary[200];

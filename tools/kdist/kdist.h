@@ -2,6 +2,7 @@
 // stored files (plain or packed) and README.TXT in the formats kinstall reads.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,14 @@ int KDIST_main_converted(int argc, ARG** argv, TO to_cp1250, FROM from_cp1250) {
 }
 
 // Platform pieces on CP1250 paths.
-// Makes a directory with its missing parents: 1 made or present and empty, 0 present and
-// not empty (or not a directory), -1 cannot be made.
-int KDIST_sys_prepare_dir(const char* path);
-// Makes one directory; false when it cannot be made.
+// True when the path is a directory without any entry.
+bool KDIST_sys_dir_empty(const char* path);
+// Makes one directory; false when it cannot be made (also when it is there already).
 bool KDIST_sys_make_dir(const char* path);
+// Removes a file or an empty directory.
+bool KDIST_sys_remove(const char* path);
+
+enum { KDIST_REGULAR, KDIST_MISSING, KDIST_DIRECTORY, KDIST_NOT_REGULAR, KDIST_UNREADABLE };
+// Opens a regular file for binary reading with its size; devices and named pipes are
+// refused without waiting on them. The result is one of the kinds above.
+int KDIST_sys_open_regular(const char* path, FILE** file, uint64_t* size);
