@@ -137,3 +137,28 @@ TEST(InstallerForm, PathEdits) {
     EXPECT_EQ(nullptr, SW_INST_edition_label(5));
     EXPECT_STREQ("Plná verze", SW_INST_edition_label(1));
 }
+
+// A run that fails (no distribution at the source) says so, ends the running state and
+// gives the ready state back, with the abort button off again.
+TEST(InstallerForm, FailedRunReturnsToReady) {
+    TEMP_DIR empty;
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    std::string source = empty.path() + "\\";
+    SCR_set_text(s, 7, source.c_str());
+    s->on_control_command(7, EN_KILLFOCUS);
+    SCRIPT().clear();
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    drain();
+    EXPECT_EQ(0, s->running);
+    std::vector<std::string> errors = SCRIPT().texts(WE_BOX_ERROR);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("DISKLIST.LST")) << errors[0];
+    std::vector<std::string> lines = SCRIPT().texts(REPORT_MESSAGE);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("Instalace nebyla úspěšná", lines.back());
+    for (int32_t id : {7, 8, 10, 11, 12, 14, 15})
+        EXPECT_TRUE(SCR_is_enabled(s, id)) << id;
+    EXPECT_FALSE(SCR_is_enabled(s, 16));
+    EXPECT_EQ(s->quick_launch_available, SCR_is_enabled(s, 13));
+}
