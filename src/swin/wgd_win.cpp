@@ -10,6 +10,7 @@
 #include "swin/sbar.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
+#include "swin2/ucc_titl.h"
 #include "swin2/umain.h"
 #include "win/hold.h"
 #include "win/pfu.h"
@@ -132,12 +133,13 @@ struct CONTROL_CLASS {
     bool arrow;
     int brush; // system colour + 1
     bool once; // registered only by the first run of the process
+    WNDPROC procedure = DefWindowProcW;
 };
 const CONTROL_CLASS CONTROL_CLASSES[] = {
     {L"TABLE_CLASS_NAME", CS_DBLCLKS, false, COLOR_WINDOW + 1, false},
     {L"TABLE_TOOLTIP_CLASS_NAME", CS_DBLCLKS, true, COLOR_INFOBK + 1, true},
     {L"UCC_KEY_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, true, COLOR_WINDOW + 1, false},
-    {L"TITLE_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
+    {L"TITLE_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_TITLE_proc},
     {L"ROT_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
     {L"VTRACK_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
     {L"HTRACK_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
@@ -156,7 +158,7 @@ int16_t WGD_register_classes() {
         c = {};
         c.cbSize = sizeof c;
         c.style = k.style;
-        c.lpfnWndProc = DefWindowProcW;
+        c.lpfnWndProc = k.procedure;
         c.cbWndExtra = sizeof(LONG_PTR);
         c.hInstance = WGD_app->instance;
         c.hCursor = k.arrow ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;

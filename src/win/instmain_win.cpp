@@ -3,6 +3,7 @@
 #include "win/instmain.h"
 
 #include "common/mm.h"
+#include "menu/sw_inst.h"
 
 static const char SRC[] = "..\\win\\instmain";
 
@@ -25,13 +26,22 @@ void C_INSTMAIN::on_init(WPARAM wparam, LPARAM lparam) {
     BWM_remove_menu(this);
 }
 
+// A close while an installation runs would take the form and its parameters away under
+// the running procedure: it asks for the abort instead, and the form closes the window once
+// the run has returned.
 int16_t C_INSTMAIN::on_close_request() {
+    C_CW* top = top_screen();
+    if (top && top->screen_kind == SW_INST_KIND && ((C_SW_INST*)top)->running) {
+        ((C_SW_INST*)top)->close_pending = 1;
+        INST_request_abort();
+        return 1;
+    }
     C_UMAIN::on_close_request();
     return 1;
 }
 
-// The installer form is the only screen kind; until it is built the window stays empty.
-int16_t C_INSTMAIN::create_screen(C_CW**, int16_t) {
+int16_t C_INSTMAIN::create_screen(C_CW** slot, int16_t kind) {
+    if (kind == SW_INST_KIND && slot) *slot = new (SRC, __LINE__) C_SW_INST(this);
     return 1;
 }
 

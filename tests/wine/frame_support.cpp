@@ -104,3 +104,29 @@ bool pump_until(const std::function<bool()>& done, unsigned ms) {
     drain();
     return done();
 }
+
+static void hold_modifiers(bool shift, bool alt) {
+    BYTE state[256] = {};
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    state[VK_MENU] = alt ? 0x80 : 0;
+    SetKeyboardState(state);
+}
+
+bool loop_key(UINT message, WPARAM vk, bool shift, bool alt) {
+    hold_modifiers(shift, alt);
+    MSG msg = {GetFocus(), message, vk, 0, 0, {0, 0}};
+    bool consumed = WGD_pretranslate(&msg);
+    hold_modifiers(false, false);
+    drain();
+    return consumed;
+}
+
+TEXTMETRICW font_metrics(HWND w, HFONT font) {
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW m = {};
+    GetTextMetricsW(dc, &m);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return m;
+}

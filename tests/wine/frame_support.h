@@ -58,3 +58,9 @@ private:
 bool drain(int* quit_code = nullptr);
 // Dispatches messages for about `ms` milliseconds, or until `done` holds.
 bool pump_until(const std::function<bool()>& done, unsigned ms);
+
+// A key as the message loop hands it over, with Shift and Alt held for the keyboard state
+// the screens read: whether the loop's translate chain consumed it. Dispatches what follows.
+bool loop_key(UINT message, WPARAM vk, bool shift = false, bool alt = false);
+// The text metrics of a font on a window's device context.
+TEXTMETRICW font_metrics(HWND w, HFONT font);

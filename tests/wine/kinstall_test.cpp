@@ -80,6 +80,17 @@ TEST(Kinstall, PlainStartShowsMainWindow) {
     unsigned long before = area_sum(bar, clock);
     EXPECT_TRUE(eventually([&] { return area_sum(bar, clock) != before; }, 2500));
 
+    // The installer form fills the client area, with its start button.
+    HWND form = nullptr, start = nullptr;
+    EXPECT_TRUE(eventually([&] {
+        form = FindWindowExW(main, nullptr, L"IBS_CLIENT_AREA_WINDOW", nullptr);
+        start = form ? GetDlgItem(form, 14) : nullptr;
+        return start != nullptr;
+    }));
+    wchar_t caption[40] = L"";
+    if (start) GetWindowTextW(start, caption, 40);
+    EXPECT_EQ(std::wstring(L"&Start instalace"), caption);
+
     PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(0, kinstall.wait_exit(30000));
 }

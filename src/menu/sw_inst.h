@@ -1,0 +1,59 @@
+// The installer form: source and target, the two icon choices, start and abort, and the
+// four info lines of the procedure.
+#pragma once
+#include "inst/inst.h"
+#include "swin2/scr1.h"
+
+enum { SW_INST_ROWS = 200, SW_INST_KIND = 100 };
+
+class C_SW_INST;
+typedef void (C_SW_INST::*SW_INST_COMMAND)();
+
+// What a control's command runs; free when all three are zero.
+struct SW_INST_ROW {
+    int32_t id;
+    int32_t code;
+    SW_INST_COMMAND handler;
+};
+
+class C_SW_INST : public C_SCR1, public C_INST_FORM {
+public:
+    INST_PARAMS* params = nullptr;
+    int16_t quick_launch_available = 0;
+    SW_INST_ROW command_rows[SW_INST_ROWS] = {};
+    int16_t running = 0;       // INST_run has not returned yet
+    int16_t close_pending = 0; // a close came during the run: close once it has returned
+
+    explicit C_SW_INST(C_UMAIN* owner);
+    ~C_SW_INST() override;
+
+    LRESULT on_size(int32_t width, int32_t height, WPARAM type) override;
+    LRESULT on_control_command(int32_t id, int32_t code) override;
+    int16_t get_content_extent(RECT* extent) override;
+    int16_t on_control_removed(int32_t id) override;
+
+    void set_info_line(int16_t id, const char* text) override;
+    void activate_main_window() override;
+
+    // Command handlers.
+    void source_left();
+    void target_left();
+    void browse_source();
+    void browse_target();
+    void toggle_desktop();
+    void toggle_quick_launch();
+    void start();
+    void abort();
+    void close();
+};
+
+int16_t SW_INST_add_command(C_SW_INST* s, int32_t id, int32_t code, SW_INST_COMMAND handler);
+int16_t INST_show_intro(C_SW_INST* s);
+int16_t INST_show_done(C_SW_INST* s);
+// The edition label of an edition number 0 to 4; another number is a selection error (null).
+const char* SW_INST_edition_label(int32_t edition);
+// A path typed into an edit: with a backslash added when it lacks one; 0 when it has no
+// drive (its second character is not ':'), so that the previous path comes back.
+int16_t SW_INST_accept_path(const char* typed, char* path);
+// The target for a folder chosen in the browser: "VXL5\" appended unless the path has it.
+void SW_INST_target_for(const char* chosen, char* target);

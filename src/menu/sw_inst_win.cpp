@@ -1,0 +1,349 @@
+// The installer form.
+#include "menu/sw_inst.h"
+
+#include <cstdio>
+
+#include <cstring>
+
+#include "common/fe.h"
+#include "common/st.h"
+#include "common/wide.h"
+#include "inst/urec.h"
+#include "resources/version.h"
+#include "swin/fd.h"
+#include "swin/wgd.h"
+#include "swin2/umain.h"
+#include "win/hold.h"
+#include "win/we.h"
+
+static const char SRC[] = "..\\menu\\sw_inst";
+
+// The build data shown on the form.
+static const char BUILD_USER[] = "Zkušební uživatel";
+static const int32_t BUILD_EDITION = 1;
+static const char* const EDITION_LABELS[] = {"Demoverze", "Plná verze", "Školní verze", "Studentská verze",
+                                             "Síťová verze"};
+
+const char* SW_INST_edition_label(int32_t edition) {
+    if (edition < 0 || edition > 4) {
+        WE_switch_error(SRC, __LINE__);
+        return nullptr;
+    }
+    return EDITION_LABELS[edition];
+}
+
+namespace {
+enum { PAGE_WIDE = -1 }; // width: the page width less 100 units
+
+struct CONTROL {
+    int32_t id;
+    int16_t kind;
+    const char* text;
+    int32_t x, y, width, height;
+    DWORD style;
+};
+
+// In keyboard order: 16 comes before 15.
+const CONTROL CONTROLS[] = {
+    {1, WT_TITLE, "Instalace systému Korvan", 50, 50, PAGE_WIDE, 600, 0},
+    {2, WT_STATIC, "Uživatel :", 250, 700, 1300, 210, 0},
+    {3, WT_STATIC, nullptr, 1600, 700, 2600, 210, SS_NOPREFIX},
+    {4, WT_STATIC, "Verze :", 250, 960, 1300, 210, 0},
+    {5, WT_STATIC, nullptr, 1600, 960, 2600, 210, SS_NOPREFIX},
+    {6, WT_STATIC, "&Zdrojová cesta :", 250, 1320, 1300, 210, 0},
+    {7, WT_EDIT, nullptr, 1600, 1320, 2600, 210, WS_TABSTOP},
+    {8, WT_BUTTON, "P&rocházet ...", 4250, 1320, 1300, 210, WS_TABSTOP},
+    {9, WT_STATIC, "&Cílová cesta :", 250, 1580, 1300, 210, 0},
+    {10, WT_EDIT, nullptr, 1600, 1580, 2600, 210, WS_TABSTOP},
+    {11, WT_BUTTON, "Pr&ocházet ...", 4250, 1580, 1300, 210, WS_TABSTOP},
+    {12, WT_CHECK, "&Umístit ikonu aplikace na pracovní plochu", 1600, 1940, 2600, 210, WS_TABSTOP},
+    {13, WT_CHECK, "Umístit ikonu aplikace do systémové &lišty", 1600, 2200, 2600, 210, WS_TABSTOP},
+    {14, WT_BUTTON, "&Start instalace", 900, 2560, 1300, 300, WS_TABSTOP},
+    {16, WT_BUTTON, "&Přerušit instalaci", 2300, 2560, 1300, 300, WS_TABSTOP},
+    {15, WT_BUTTON, "&Konec", 3700, 2560, 1300, 300, WS_TABSTOP},
+    {18, WT_STATIC, "1", 900, 3010, 4550, 210, 0},
+    {19, WT_STATIC, "2", 900, 3220, 4550, 210, 0},
+    {20, WT_STATIC, "3", 900, 3430, 4550, 210, 0},
+    {21, WT_STATIC, "4", 900, 3640, 4550, 210, 0},
+};
+
+const char* const INTRO[] = {
+    "Vážení přátelé, blahopřejeme Vám k pořízení nové verze systému Korvan.",
+    "Před instalací zvolte zdrojový adresář, ODKUD se bude instalovat a cílový adresář",
+    "se bude instalovat. Můžete rovněž zvolit umístění ikon do systémové lišty a/nebo na plochu.",
+    "Případná předchozí instalace na cílové cestě bude před novou instalací odinstalována",
+};
+const char* const DONE[] = {
+    "Instalace systému Korvan proběhla úspěšně. Další informace o systému najdete v souboru",
+    "README.TXT a v systému nápovědy. Korvan spustíte výběrem z nabídky",
+    "\"Start | Programy | Korvan\" kliknutím na ikonu Korvan.",
+    "Hodně štěstí ve Vaší práci přejí                                     Autoři       ",
+};
+
+// The controls that the ready state enables; 13 only with a quick-launch folder.
+const int32_t READY[] = {7, 10, 8, 11, 12, 13, 14, 15};
+
+int16_t add(C_SW_INST* s, const CONTROL& c) {
+    switch (c.kind) {
+    case WT_TITLE:
+        return SCR_add_title(s, c.id, c.x, c.y, 100, c.height);
+    case WT_STATIC:
+        return SCR_add_static(s, c.id, c.x, c.y, c.width, c.height);
+    case WT_EDIT:
+        return SCR_add_edit(s, c.id, c.x, c.y, c.width, c.height);
+    case WT_BUTTON:
+        return SCR_add_button(s, c.id, c.x, c.y, c.width, c.height);
+    case WT_CHECK:
+        return SCR_add_check(s, c.id, c.x, c.y, c.width, c.height);
+    }
+    return 0;
+}
+
+int16_t show_lines(C_SW_INST* s, const char* const* lines) {
+    for (int i = 0; i < 4; i++)
+        SCR_set_text(s, INST_INFO_FIRST + i, lines ? lines[i] : "");
+    return 1;
+}
+} // namespace
+
+int16_t INST_show_intro(C_SW_INST* s) { return s ? show_lines(s, INTRO) : 0; }
+int16_t INST_show_done(C_SW_INST* s) { return s ? show_lines(s, DONE) : 0; }
+
+int16_t SW_INST_add_command(C_SW_INST* s, int32_t id, int32_t code, SW_INST_COMMAND handler) {
+    if (WE_BROKEN(!s)) return 0;
+    for (SW_INST_ROW& r : s->command_rows)
+        if (!r.id && !r.code && !r.handler) {
+            r = {id, code, handler};
+            return 1;
+        }
+    return 0;
+}
+
+int16_t SW_INST_accept_path(const char* typed, char* path) {
+    if (!typed || !path) return 0;
+    char p[IFL_PATH_MAX + 2];
+    ST_copy(p, typed, IFL_PATH_MAX);
+    int32_t n = ST_len(p);
+    if (n == 0 || p[n - 1] != '\\') ST_append(p, "\\", IFL_PATH_MAX + 1);
+    if (p[0] == 0 || p[1] != ':') return 0;
+    if (ST_len(p) > IFL_PATH_MAX) return 0; // a cut path would install somewhere else
+    ST_copy(path, p, IFL_PATH_MAX);
+    return 1;
+}
+
+void SW_INST_target_for(const char* chosen, char* target) {
+    char p[IFL_PATH_MAX + 1];
+    ST_copy(p, chosen, IFL_PATH_MAX);
+    int32_t n = ST_len(p);
+    if (n == 0 || p[n - 1] != '\\') ST_append(p, "\\", IFL_PATH_MAX);
+    char upper[IFL_PATH_MAX + 1];
+    ST_copy(upper, p, IFL_PATH_MAX);
+    ST_upper(upper);
+    if (!strstr(upper, "VXL5")) {
+        ST_append(p, "VXL5", IFL_PATH_MAX);
+        ST_append(p, "\\", IFL_PATH_MAX);
+    }
+    ST_copy(target, p, IFL_PATH_MAX);
+}
+
+static void quick_launch(C_SW_INST* s) {
+    HOLD_KEY key;
+    wchar_t value[1025] = {};
+    DWORD size = sizeof value - sizeof(wchar_t), type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                      KEY_READ, key.out()) != ERROR_SUCCESS ||
+        RegQueryValueExW(key.get(), L"AppData", nullptr, &type, (BYTE*)value, &size) != ERROR_SUCCESS) {
+        WE_error("Nelze zjistit adresář složky Data aplikací");
+        return;
+    }
+    char dir[IFL_PATH_MAX + 1];
+    ST_copy(dir, WIDE_n(value).c_str(), IFL_PATH_MAX);
+    int32_t n = ST_len(dir);
+    if (n == 0 || dir[n - 1] != '\\') ST_append(dir, "\\", IFL_PATH_MAX);
+    ST_append(dir, "Microsoft\\Internet Explorer\\Quick Launch", IFL_PATH_MAX);
+    if (FE_dir_exists(dir)) {
+        CHECK_set(SCR_find(s, 13), 1);
+        s->quick_launch_available = 1;
+    } else {
+        SCR_disable(s, 13);
+        s->quick_launch_available = 0;
+    }
+}
+
+C_SW_INST::C_SW_INST(C_UMAIN* o) : C_SCR1(o) {
+    screen_kind = SW_INST_KIND;
+    IFL_create(&params);
+    INST_set_screen(this);
+    icon_id = 20;
+    small_icon_id = 21;
+    SCR_create(this);
+    if (o) BW_set_title(o, "Instalace návrhového systému pro elektroniku Korvan");
+    SCR_set_background(this, 6);
+
+    for (const CONTROL& c : CONTROLS) {
+        add(this, c);
+        if (c.text) SCR_set_text(this, c.id, c.text);
+        if (c.style) SCR_add_style(this, c.id, c.style);
+    }
+    SCR_set_colour_a(this, 1, 0);
+    SCR_set_colour_b(this, 1, 6);
+    TITLE_set_face(SCR_find_title(this, 1), "Times New Roman");
+    SCR_set_text(this, 3, BUILD_USER);
+    char version[120];
+    const char* label = SW_INST_edition_label(BUILD_EDITION);
+    snprintf(version, sizeof version, "%s  %d.%03d-%03d", label ? label : "", KORVAN_VERSION_MAJOR,
+             KORVAN_VERSION_MINOR, KORVAN_VERSION_BUILD);
+    SCR_set_text(this, 5, version);
+    if (params) {
+        SCR_set_text(this, 7, params->source);
+        SCR_set_text(this, 10, params->target);
+    }
+    SW_INST_add_command(this, 7, EN_KILLFOCUS, &C_SW_INST::source_left);
+    SW_INST_add_command(this, 8, BN_CLICKED, &C_SW_INST::browse_source);
+    SW_INST_add_command(this, 10, EN_KILLFOCUS, &C_SW_INST::target_left);
+    SW_INST_add_command(this, 11, BN_CLICKED, &C_SW_INST::browse_target);
+    SW_INST_add_command(this, 12, BN_CLICKED, &C_SW_INST::toggle_desktop);
+    SW_INST_add_command(this, 13, BN_CLICKED, &C_SW_INST::toggle_quick_launch);
+    SW_INST_add_command(this, 14, BN_CLICKED, &C_SW_INST::start);
+    SW_INST_add_command(this, 16, BN_CLICKED, &C_SW_INST::abort);
+    SW_INST_add_command(this, 15, BN_CLICKED, &C_SW_INST::close);
+    SCR_set_default_button(this, 14);
+    SCR_create_controls(this);
+    resize_to_client();
+
+    if (WGD_is_win32s()) {
+        WE_error("Nesprávná verze operačního systému Windows.\nSystém Korvan vyžaduje minimálně Windows 95.");
+        if (owner) PostMessageW(owner->window, WMU_CLOSE_REQUEST, 0, 0);
+    }
+    SCR_disable(this, 16);
+    INST_show_intro(this);
+    SCR_focus(this, 7);
+    CHECK_set(SCR_find(this, 12), 1);
+    quick_launch(this);
+}
+
+C_SW_INST::~C_SW_INST() {
+    if (INST_state.screen == static_cast<C_INST_FORM*>(this)) INST_state.screen = nullptr;
+    IFL_destroy(&params);
+}
+
+LRESULT C_SW_INST::on_size(int32_t w, int32_t h, WPARAM type) {
+    int32_t page = SCR_page_width(this);
+    for (const CONTROL& c : CONTROLS)
+        SCR_set_rect(this, c.id, c.x, c.y, c.width == PAGE_WIDE ? page - 100 : c.width, c.height);
+    SCR_move_controls(this);
+    return C_CW::on_size(w, h, type);
+}
+
+LRESULT C_SW_INST::on_control_command(int32_t id, int32_t code) {
+    for (const SW_INST_ROW& r : command_rows)
+        if (r.handler && r.id == id && r.code == code) {
+            (this->*r.handler)();
+            return 1;
+        }
+    return C_SCR1::on_control_command(id, code);
+}
+
+int16_t C_SW_INST::get_content_extent(RECT* e) {
+    if (!C_SCR1::get_content_extent(e)) return 0;
+    int32_t dx = SCR_x_to_pixels(this, 50), dy = SCR_y_to_pixels(this, 50);
+    InflateRect(e, dx, dy);
+    return 1;
+}
+
+int16_t C_SW_INST::on_control_removed(int32_t id) {
+    for (SW_INST_ROW& r : command_rows)
+        if (r.id == id) r = {0, 0, nullptr};
+    return 1;
+}
+
+void C_SW_INST::set_info_line(int16_t id, const char* text) { SCR_set_text(this, id, text ? text : ""); }
+
+void C_SW_INST::activate_main_window() {
+    if (owner && owner->window) SetForegroundWindow(owner->window);
+}
+
+// A path edit that lost the focus: a path with a drive is taken (with its backslash),
+// anything else gives way to the previous path.
+static void path_left(C_SW_INST* s, int32_t id, char* path) {
+    char typed[IFL_PATH_MAX + 1] = {};
+    SCR_get_text(s, id, typed, sizeof typed);
+    SW_INST_accept_path(typed, path);
+    SCR_set_text(s, id, path);
+}
+
+void C_SW_INST::source_left() {
+    if (params) path_left(this, 7, params->source);
+}
+void C_SW_INST::target_left() {
+    if (params) path_left(this, 10, params->target);
+}
+
+void C_SW_INST::browse_source() {
+    char chosen[IFL_PATH_MAX + 2];
+    if (!params || !FD_choose_folder(window, "Vyberte složku, odkud se bude instalovat", chosen)) return;
+    int32_t n = ST_len(chosen);
+    if (n == 0 || chosen[n - 1] != '\\') ST_append(chosen, "\\", IFL_PATH_MAX);
+    ST_copy(params->source, chosen, IFL_PATH_MAX);
+    SCR_set_text(this, 7, params->source);
+}
+
+void C_SW_INST::browse_target() {
+    char chosen[IFL_PATH_MAX + 1];
+    if (!params || !FD_choose_folder(window, "Vyberte složku, kam se bude instalovat", chosen)) return;
+    SW_INST_target_for(chosen, params->target);
+    SCR_set_text(this, 10, params->target);
+}
+
+static void toggle(C_SW_INST* s, int32_t id) {
+    C_WT_CHECK* c = SCR_find_check(s, id);
+    if (c) CHECK_set(c, CHECK_get(c) == 1 ? 0 : 1);
+}
+void C_SW_INST::toggle_desktop() { toggle(this, 12); }
+void C_SW_INST::toggle_quick_launch() { toggle(this, 13); }
+
+void C_SW_INST::start() {
+    C_WT_CHECK* desktop = SCR_find_check(this, 12);
+    C_WT_CHECK* quick = SCR_find_check(this, 13);
+    if (!desktop || !quick || !params || running) return;
+    params->desktop_icon = CHECK_get(desktop) != 0;
+    params->quick_launch_icon = CHECK_get(quick) != 0;
+    INST_clear_info();
+    for (int32_t id : READY)
+        SCR_disable(this, id);
+    SCR_enable(this, 16);
+    SCR_focus(this, 16);
+    running = 1;
+    int16_t ok = INST_run(params);
+    running = 0;
+    if (ok) {
+        WE_message("Instalace proběhla úspěšně");
+        INST_clear_info();
+        INST_show_done(this);
+        SCR_enable(this, 15);
+        SCR_disable(this, 16);
+        SCR_focus(this, 15);
+        for (C_WT_UNI* t : controls)
+            if (t && t->kind == WT_BUTTON && ((C_WT_BUTTON*)t)->is_default) {
+                ((C_WT_BUTTON*)t)->is_default = 0;
+                InvalidateRect(t->window, nullptr, TRUE);
+            }
+        SCR_set_default_button(this, 15);
+    } else {
+        WE_message("Instalace nebyla úspěšná");
+        for (int32_t id : READY)
+            if (id != 13 || quick_launch_available) SCR_enable(this, id);
+        SCR_disable(this, 16);
+        SCR_focus(this, 14);
+    }
+    INST_close_uninstall_record();
+    IFL_close(params);
+    WE_beep_low();
+    if (close_pending && owner) PostMessageW(owner->window, WMU_CLOSE_REQUEST, 0, 0);
+}
+
+void C_SW_INST::abort() { INST_request_abort(); }
+
+void C_SW_INST::close() {
+    if (owner) PostMessageW(owner->window, WMU_CLOSE_REQUEST, 0, 0);
+}

@@ -1,0 +1,34 @@
+// The title control: one line of text in a font sized to fill the control.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+enum { UCC_TITLE_TEXT_MAX = 80, UCC_TITLE_FACE_MAX = 80, UCC_TITLE_MIN_POINTS = 4 };
+
+// Messages; texts are CP1250 in lparam.
+enum {
+    UCC_TITLE_SET_TEXT = WM_USER + 10,
+    UCC_TITLE_CLEAR = WM_USER + 11,
+    UCC_TITLE_SET_TEXT_COLOUR = WM_USER + 12, // colour in wparam
+    UCC_TITLE_SET_BACK_COLOUR = WM_USER + 13,
+    UCC_TITLE_SET_FACE = WM_USER + 14
+};
+
+struct C_UCC_TITLE {
+    HWND window;
+    char text[UCC_TITLE_TEXT_MAX + 1];
+    COLORREF text_colour, back_colour;
+    char face[UCC_TITLE_FACE_MAX + 1];
+    HFONT font;
+    int32_t points; // size of the font, 0 without one
+};
+
+LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam);
+// The control's object, or null.
+C_UCC_TITLE* UCC_TITLE_of(HWND w);
+// Fits the font to the client area; 0 when even the smallest size does not fit (the last
+// font made stays).
+int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t);
+// The height of a font of n points on a device with that many pixels per inch.
+int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch);

@@ -1,0 +1,162 @@
+// The title control.
+#include "swin2/ucc_titl.h"
+
+#include <string>
+
+#include "common/mm.h"
+#include "common/st.h"
+#include "common/wide.h"
+#include "swin/wco.h"
+#include "swin/wgd.h"
+#include "win/hold.h"
+#include "win/we.h"
+
+static const char SRC[] = "..\\swin2\\ucc_titl";
+
+C_UCC_TITLE* UCC_TITLE_of(HWND w) {
+    return w ? (C_UCC_TITLE*)GetWindowLongPtrW(w, 0) : nullptr;
+}
+
+int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch) {
+    return -(pixels_per_inch * points / 72);
+}
+
+static HFONT make_font(C_UCC_TITLE* t, HDC dc, int32_t points) {
+    LOGFONTW f = {};
+    f.lfHeight = UCC_TITLE_font_height(points, GetDeviceCaps(dc, LOGPIXELSY));
+    f.lfCharSet = EASTEUROPE_CHARSET;
+    f.lfQuality = PROOF_QUALITY;
+    f.lfPitchAndFamily = DEFAULT_PITCH;
+    std::wstring face = WIDE_w(t->face);
+    face.resize(face.size() < 31 ? face.size() : 31);
+    face.copy(f.lfFaceName, face.size());
+    return CreateFontIndirectW(&f);
+}
+
+// Replaces the control's font by a new one of that size; false when none could be made.
+static bool take_font(C_UCC_TITLE* t, HDC dc, int32_t points) {
+    HFONT f = make_font(t, dc, points);
+    if (!f) return false;
+    if (t->font) DeleteObject(t->font);
+    t->font = f;
+    t->points = points;
+    return true;
+}
+
+int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t) {
+    if (WE_BROKEN(!t || !t->window)) return 0;
+    RECT c;
+    GetClientRect(t->window, &c);
+    WINDOW_DC dc(t->window);
+    if (!dc) return 0;
+    int32_t n = c.bottom;
+    // As high as the control allows...
+    for (;;) {
+        if (n < UCC_TITLE_MIN_POINTS || !take_font(t, dc.get(), n)) return 0;
+        SELECT_SCOPE selected(dc.get(), t->font);
+        TEXTMETRICW m;
+        GetTextMetricsW(dc.get(), &m);
+        if (m.tmHeight <= c.bottom) break;
+        n--;
+    }
+    // ...then as wide.
+    std::wstring text = WIDE_w(t->text);
+    for (;;) {
+        SIZE size = {0, 0};
+        {
+            SELECT_SCOPE selected(dc.get(), t->font);
+            GetTextExtentPoint32W(dc.get(), text.c_str(), (int)text.size(), &size);
+        }
+        if (size.cx <= c.right) return 1;
+        n--;
+        if (n < UCC_TITLE_MIN_POINTS || !take_font(t, dc.get(), n)) return 0;
+    }
+}
+
+static void read_settings(C_UCC_TITLE* t) {
+    static const char SECTION[] = "UCC_TITL_title_window";
+    if (!WCO_store) return;
+    if (!WCO_get_text_in(WCO_store, SECTION, "font_name", t->face, UCC_TITLE_FACE_MAX))
+        WCO_put_text_in(WCO_store, SECTION, "font_name", t->face);
+}
+
+static void paint(C_UCC_TITLE* t) {
+    PAINT_SCOPE p(t->window);
+    HDC dc = p.get();
+    RECT c;
+    GetClientRect(t->window, &c);
+    {
+        PALETTE_SCOPE palette(dc, WGD_palette(), FALSE);
+        if (WGD_palette()) RealizePalette(dc);
+        HOLD_BRUSH back(CreateSolidBrush(t->back_colour));
+        FillRect(dc, &c, back.get());
+    }
+    if (!t->font && !UCC_TITLE_fit_font(t)) return;
+    if (!t->font) return;
+    SELECT_SCOPE selected(dc, t->font);
+    SetTextColor(dc, t->text_colour);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, WIDE_w(t->text).c_str(), -1, &c, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+static void refit(C_UCC_TITLE* t) {
+    if (UCC_TITLE_fit_font(t)) InvalidateRect(t->window, nullptr, TRUE);
+}
+
+LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    C_UCC_TITLE* t = UCC_TITLE_of(w);
+    switch (message) {
+    case WM_CREATE: {
+        t = new (SRC, __LINE__) C_UCC_TITLE;
+        if (!t) return -1;
+        t->window = w;
+        t->text_colour = RGB(0, 0, 0);
+        t->back_colour = GetSysColor(COLOR_MENU);
+        ST_copy(t->face, "Arial", UCC_TITLE_FACE_MAX);
+        read_settings(t);
+        SetWindowLongPtrW(w, 0, (LONG_PTR)t);
+        return 0;
+    }
+    case WM_DESTROY:
+        if (t) {
+            SetWindowLongPtrW(w, 0, 0);
+            if (t->font) DeleteObject(t->font);
+            MM_destroy(t, SRC, __LINE__);
+        }
+        return 0;
+    }
+    if (!t) return DefWindowProcW(w, message, wparam, lparam);
+    switch (message) {
+    case WM_SIZE:
+        refit(t);
+        return 0;
+    case WM_PAINT:
+        paint(t);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // painting fills the whole area
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case UCC_TITLE_SET_TEXT:
+        ST_copy(t->text, lparam ? (const char*)lparam : "", UCC_TITLE_TEXT_MAX);
+        refit(t);
+        return 0;
+    case UCC_TITLE_CLEAR:
+        t->text[0] = 0;
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case UCC_TITLE_SET_TEXT_COLOUR:
+        t->text_colour = (COLORREF)wparam;
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case UCC_TITLE_SET_BACK_COLOUR:
+        t->back_colour = (COLORREF)wparam;
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case UCC_TITLE_SET_FACE:
+        ST_copy(t->face, lparam ? (const char*)lparam : "", UCC_TITLE_FACE_MAX);
+        refit(t);
+        return 0;
+    }
+    return DefWindowProcW(w, message, wparam, lparam);
+}

@@ -1,0 +1,196 @@
+// Control templates: one object per control of a screen. A template keeps what its window
+// needs (class, styles, text, pixel rectangle, font), creates the window on request and
+// applies again what was set before the window existed.
+#pragma once
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+class C_SCR1;
+
+// Kind numbers, used by the screen's navigation and typed finders.
+enum {
+    WT_BUTTON = 1,
+    WT_CHECK = 2,
+    WT_RADIO = 3,
+    WT_STATIC = 4,
+    WT_EDIT = 5,
+    WT_COMBO = 6,
+    WT_LIST = 7,
+    WT_TABLE = 8,
+    WT_TW = 9,
+    WT_BMP = 10,
+    WT_TITLE = 11,
+    WT_ROT = 12,
+    WT_HTRACK = 13,
+    WT_VTRACK = 14,
+    WT_TREE = 15,
+    WT_KEY = 16
+};
+
+enum { WT_CLASS_MAX = 80, WT_TEXT_MAX = 250, WT_NAME_MAX = 80, WT_EDIT_MAX = 1024, WT_NO_COLOUR = 255 };
+
+class C_WT_UNI {
+public:
+    C_SCR1* screen;
+    int16_t kind;
+    uint16_t hot_key_1 = 0, hot_key_2 = 0, hot_key_3 = 0;
+    HFONT font = nullptr; // the control's own font; null: the screen's
+    HWND window = nullptr;
+    int32_t id;
+    int32_t x, y, width, height; // pixels of the screen's client area, origin included
+    DWORD style, ex_style;
+    char class_name[WT_CLASS_MAX + 1];
+    char text[WT_TEXT_MAX + 1] = {};
+
+    C_WT_UNI(C_SCR1* screen, int16_t kind, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height,
+             const char* class_name, DWORD style, DWORD ex_style = 0);
+    virtual ~C_WT_UNI();
+
+    virtual int16_t font_changed(HFONT font);
+    virtual int16_t create_window();
+    virtual int16_t after_create();
+    virtual int16_t set_text(const char* text);
+    virtual int16_t get_text(char* buffer, int32_t size);
+    virtual int16_t set_colour_a(int32_t index);
+    virtual int16_t set_colour_b(int32_t index);
+    virtual int16_t spare_template_op(int32_t value);
+    virtual int16_t focus();
+    virtual int16_t draw_item(DRAWITEMSTRUCT* item);
+};
+
+int16_t WT_set_font(C_WT_UNI* t, HFONT font);
+int16_t WT_move(C_WT_UNI* t);
+int16_t WT_enable(C_WT_UNI* t);
+int16_t WT_disable(C_WT_UNI* t);
+int16_t WT_is_enabled(C_WT_UNI* t);
+int16_t WT_is_visible(C_WT_UNI* t);
+int16_t WT_show(C_WT_UNI* t);
+int16_t WT_hide(C_WT_UNI* t);
+int16_t WT_set_style(C_WT_UNI* t, DWORD style);
+int16_t WT_add_style(C_WT_UNI* t, DWORD style);
+DWORD WT_get_style(C_WT_UNI* t);
+int16_t WT_set_ex_style(C_WT_UNI* t, DWORD style);
+int16_t WT_add_ex_style(C_WT_UNI* t, DWORD style);
+DWORD WT_get_ex_style(C_WT_UNI* t);
+int16_t WT_set_hot_key_1(C_WT_UNI* t, uint16_t key);
+int16_t WT_set_hot_key_2(C_WT_UNI* t, uint16_t key);
+int16_t WT_set_hot_key_3(C_WT_UNI* t, uint16_t key);
+uint16_t WT_get_hot_key_1(C_WT_UNI* t);
+uint16_t WT_get_hot_key_2(C_WT_UNI* t);
+uint16_t WT_get_hot_key_3(C_WT_UNI* t);
+// The window's text read into a CP1250 buffer of `size` bytes; 0 without window or for an empty text.
+int16_t WT_window_text(HWND w, char* buffer, int32_t size);
+
+// Kind 1: an owner-drawn push button with its own face colour.
+class C_WT_BUTTON : public C_WT_UNI {
+public:
+    int16_t face_colour_index = 0;
+    uint32_t face_colour;
+    int16_t is_default = 0;
+
+    C_WT_BUTTON(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    int16_t set_colour_b(int32_t index) override;
+    int16_t draw_item(DRAWITEMSTRUCT* item) override;
+};
+int16_t BUTTON_set_face(C_WT_BUTTON* t, int32_t index);
+int16_t BUTTON_make_default(C_WT_BUTTON* t);
+int16_t BUTTON_is_default(C_WT_BUTTON* t);
+
+// Kinds 2 and 3: check box and radio button; neither changes its state by itself.
+class C_WT_CHECK : public C_WT_UNI {
+public:
+    C_WT_CHECK(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+class C_WT_RADIO : public C_WT_UNI {
+public:
+    C_WT_RADIO(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+// 1 checked, 0 unchecked, anything else indeterminate; of a check or radio template.
+int16_t CHECK_set(C_WT_UNI* t, int16_t value);
+// 1 checked, 0 unchecked, -1 otherwise.
+int16_t CHECK_get(C_WT_UNI* t);
+
+// Kind 4: a static text; owner-drawn when its style says so, in its own colours.
+class C_WT_STATIC : public C_WT_UNI {
+public:
+    uint32_t text_colour = 0;
+    int16_t text_colour_set = 0;
+    uint32_t back_colour = 0;
+    int16_t back_colour_set = 0;
+
+    C_WT_STATIC(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    int16_t set_colour_a(int32_t index) override;
+    int16_t set_colour_b(int32_t index) override;
+    int16_t draw_item(DRAWITEMSTRUCT* item) override;
+};
+int16_t STATIC_clear(C_WT_STATIC* t);
+
+// Kind 5: an edit. It holds up to 1024 characters, enough for a whole path.
+class C_WT_EDIT : public C_WT_UNI {
+public:
+    char edit_text[WT_EDIT_MAX + 1] = {};
+
+    C_WT_EDIT(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    int16_t font_changed(HFONT font) override;
+    int16_t after_create() override;
+    int16_t set_text(const char* text) override;
+    int16_t get_text(char* buffer, int32_t size) override;
+    int16_t focus() override;
+};
+int16_t EDIT_clear(C_WT_EDIT* t);
+int16_t EDIT_limit(C_WT_EDIT* t, int32_t n);
+int32_t EDIT_get_limit(C_WT_EDIT* t);
+
+// Kind 11: the title control (one line in a font fitted to the control).
+class C_WT_TITLE : public C_WT_UNI {
+public:
+    char face_name[WT_NAME_MAX + 1] = {};
+    unsigned char text_colour_index = WT_NO_COLOUR, back_colour_index = WT_NO_COLOUR;
+
+    C_WT_TITLE(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    int16_t after_create() override;
+    int16_t set_text(const char* text) override;
+    int16_t set_colour_a(int32_t index) override;
+    int16_t set_colour_b(int32_t index) override;
+};
+int16_t TITLE_clear(C_WT_TITLE* t);
+int16_t TITLE_set_face(C_WT_TITLE* t, const char* name);
+
+// Kind 15: a tree view whose items the caller names by its own ids.
+struct WT_TREE_ITEM {
+    int32_t id;
+    HTREEITEM item;
+};
+class C_WT_TREE : public C_WT_UNI {
+public:
+    WT_TREE_ITEM* items = nullptr;
+    int32_t count = 0, capacity = 0;
+
+    C_WT_TREE(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    ~C_WT_TREE() override;
+};
+int16_t TREE_clear(C_WT_TREE* t);
+// Parent -1: the root.
+int16_t TREE_add(C_WT_TREE* t, int32_t parent, int32_t id, const char* text);
+int16_t TREE_remove(C_WT_TREE* t, int32_t id);
+int16_t TREE_select(C_WT_TREE* t, int32_t id);
+int16_t TREE_ensure_visible(C_WT_TREE* t, int32_t id);
+int16_t TREE_expand(C_WT_TREE* t, int32_t id);
+int16_t TREE_collapse(C_WT_TREE* t, int32_t id);
+int16_t TREE_toggle(C_WT_TREE* t, int32_t id);
+int16_t TREE_scroll_to(C_WT_TREE* t, int32_t id);
+int16_t TREE_selected(C_WT_TREE* t, int32_t* id);
+int16_t TREE_first_visible(C_WT_TREE* t, int32_t* id);
+int16_t TREE_root(C_WT_TREE* t, int32_t* id);
+int16_t TREE_first_child(C_WT_TREE* t, int32_t id, int32_t* child);
+int16_t TREE_next(C_WT_TREE* t, int32_t id, int32_t* next);
+int16_t TREE_previous(C_WT_TREE* t, int32_t id, int32_t* previous);
+int16_t TREE_parent(C_WT_TREE* t, int32_t id, int32_t* parent);
+int16_t TREE_get_text(C_WT_TREE* t, int32_t id, char* buffer, int32_t size);
+int16_t TREE_set_text(C_WT_TREE* t, int32_t id, const char* text);
+int16_t TREE_item_rect(C_WT_TREE* t, int32_t id, RECT* rect);
+int16_t TREE_count(C_WT_TREE* t, int32_t* count);
+int16_t TREE_visible_count(C_WT_TREE* t, int32_t* count);

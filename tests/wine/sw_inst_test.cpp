@@ -1,0 +1,164 @@
+// The installer form inside a test main window: its control table laid out from the
+// measured font, its keyboard order and mnemonics, its path rules and its ready state.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/mm.h"
+#include "common/st.h"
+#include "menu/sw_inst.h"
+#include "support/script.h"
+#include "swin/wgd.h"
+
+#include "wine/frame_support.h"
+
+static const char SRC[] = "sw_inst_test";
+
+namespace {
+
+C_SW_INST* open_installer_form(FRAME& f) {
+    C_SW_INST* s = new (SRC, __LINE__) C_SW_INST(f.main());
+    f.main()->screens[0] = s;
+    f.main()->resize_to_client();
+    SetForegroundWindow(f.window());
+    drain();
+    return s;
+}
+
+RECT rect_in_form(C_SW_INST* s, int32_t id) {
+    RECT r;
+    GetWindowRect(SCR_find(s, id)->window, &r);
+    MapWindowPoints(nullptr, s->window, (POINT*)&r, 2);
+    return r;
+}
+
+} // namespace
+
+// Every control stands where its units put it with the font measured on this display.
+TEST(InstallerForm, LayoutFromMeasuredFont) {
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    TEXTMETRICW m = font_metrics(s->window, s->font);
+    const int32_t cw = m.tmAveCharWidth + 1, lh = m.tmHeight + m.tmExternalLeading;
+    struct CASE {
+        int32_t id, x, y, w, h;
+    };
+    const CASE cases[] = {
+        {2, 250, 700, 1300, 210},   {6, 250, 1320, 1300, 210},  {7, 1600, 1320, 2600, 210},
+        {8, 4250, 1320, 1300, 210},
+        {12, 1600, 1940, 2600, 210}, {14, 900, 2560, 1300, 300}, {16, 2300, 2560, 1300, 300},
+        {15, 3700, 2560, 1300, 300}, {21, 900, 3640, 4550, 210},
+    };
+    for (const CASE& c : cases) {
+        RECT r = rect_in_form(s, c.id);
+        EXPECT_EQ(c.x * cw / 60, r.left) << c.id;
+        EXPECT_EQ(c.y * lh / 130, r.top) << c.id;
+        EXPECT_EQ(c.w * cw / 60, r.right - r.left) << c.id;
+        EXPECT_EQ(c.h * lh / 130, r.bottom - r.top) << c.id;
+    }
+    // The title spans the page less 100 units.
+    RECT client, t = rect_in_form(s, 1);
+    GetClientRect(s->window, &client);
+    EXPECT_EQ((SCR_pixels_to_x(s, client.right) - 100) * cw / 60, t.right - t.left);
+    EXPECT_EQ(COL_get(WGD_app->colour_table, 6), s->background_colour);
+
+    char text[200];
+    SCR_get_text(s, 5, text, sizeof text);
+    EXPECT_STREQ("Plná verze  5.003-016", text);
+    SCR_get_text(s, 18, text, sizeof text);
+    EXPECT_STREQ("Vážení přátelé, blahopřejeme Vám k pořízení nové verze systému Korvan.", text);
+    char title[100];
+    BW_get_title(f.main(), title, 99);
+    EXPECT_STREQ("Instalace návrhového systému pro elektroniku Korvan", title);
+}
+
+// Ready state: the abort button off, the source edit focused, the desktop box ticked; Tab
+// walks the table's order, Alt+Z and Alt+C reach the two edits through their labels.
+TEST(InstallerForm, ReadyStateAndKeyboard) {
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    EXPECT_FALSE(SCR_is_enabled(s, 16));
+    EXPECT_TRUE(SCR_is_enabled(s, 14));
+    EXPECT_EQ(7, SCR_focused_id(s));
+    EXPECT_EQ(1, CHECK_get(SCR_find(s, 12)));
+    std::vector<int32_t> order;
+    for (int i = 0; i < 8; i++) {
+        loop_key(WM_KEYDOWN, VK_TAB);
+        order.push_back(SCR_focused_id(s));
+    }
+    std::vector<int32_t> expected = {8, 10, 11, 12};
+    if (SCR_is_enabled(s, 13)) expected.push_back(13);
+    for (int32_t id : {14, 15, 7, 8, 10})
+        expected.push_back(id);
+    expected.resize(8);
+    EXPECT_EQ(expected, order);
+    EXPECT_TRUE(loop_key(WM_SYSKEYDOWN, 'C', false, true));
+    EXPECT_EQ(10, SCR_focused_id(s));
+    EXPECT_TRUE(loop_key(WM_SYSKEYDOWN, 'Z', false, true));
+    EXPECT_EQ(7, SCR_focused_id(s));
+    // The check box toggles through the form.
+    SendMessageW(SCR_find(s, 12)->window, BM_CLICK, 0, 0);
+    drain();
+    EXPECT_EQ(0, CHECK_get(SCR_find(s, 12)));
+}
+
+// A typed path needs a drive; it gets its backslash; a long path is kept whole.
+TEST(InstallerForm, PathEdits) {
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    std::string before = s->params->target;
+    struct CASE {
+        const char* typed;
+        std::string target;
+    };
+    std::string long_path = "D:\\" + std::string(300, 'a') + "\\Korvan\\";
+    const CASE cases[] = {
+        {"VXL5", before},
+        {"D:\\CAD", "D:\\CAD\\"},
+        {"E:\\Programy\\VXL5\\", "E:\\Programy\\VXL5\\"},
+        {long_path.c_str(), long_path},
+    };
+    for (const CASE& c : cases) {
+        SCR_set_text(s, 10, c.typed);
+        s->on_control_command(10, EN_KILLFOCUS);
+        EXPECT_EQ(c.target, std::string(s->params->target)) << c.typed;
+        char shown[1100];
+        SCR_get_text(s, 10, shown, sizeof shown);
+        EXPECT_EQ(c.target, std::string(shown));
+    }
+    char target[1100];
+    SW_INST_target_for("C:\\Programy", target);
+    EXPECT_STREQ("C:\\Programy\\VXL5\\", target);
+    SW_INST_target_for("D:\\vxl5old", target);
+    EXPECT_STREQ("D:\\vxl5old\\", target);
+    SCRIPT().allow_internal();
+    EXPECT_EQ(nullptr, SW_INST_edition_label(5));
+    EXPECT_STREQ("Plná verze", SW_INST_edition_label(1));
+}
+
+// A run that fails (no distribution at the source) says so, ends the running state and
+// gives the ready state back, with the abort button off again.
+TEST(InstallerForm, FailedRunReturnsToReady) {
+    TEMP_DIR empty;
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    std::string source = empty.path() + "\\";
+    SCR_set_text(s, 7, source.c_str());
+    s->on_control_command(7, EN_KILLFOCUS);
+    SCRIPT().clear();
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    drain();
+    EXPECT_EQ(0, s->running);
+    std::vector<std::string> errors = SCRIPT().texts(WE_BOX_ERROR);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("DISKLIST.LST")) << errors[0];
+    std::vector<std::string> lines = SCRIPT().texts(REPORT_MESSAGE);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("Instalace nebyla úspěšná", lines.back());
+    for (int32_t id : {7, 8, 10, 11, 12, 14, 15})
+        EXPECT_TRUE(SCR_is_enabled(s, id)) << id;
+    EXPECT_FALSE(SCR_is_enabled(s, 16));
+    EXPECT_EQ(s->quick_launch_available, SCR_is_enabled(s, 13));
+}
