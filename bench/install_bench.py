@@ -224,7 +224,7 @@ def gone(path, seconds=120):
 # ---------------------------------------------------------------------------
 # The run.
 
-def bench_tree(tree, args, payloads):
+def bench_tree(tree, args, payloads, described):
     w = WINE(tree)
     exe = lambda name: os.path.join(w.bin, name + ".exe")
     runs = os.path.join(WORK, "run-" + tree)
@@ -260,6 +260,8 @@ def bench_tree(tree, args, payloads):
             take("engine big", w.run(exe("engine_run"), win(big["packed"]) + "\\", win(t("eb")) + "\\"))
             shutil.rmtree(t("fb"))
             shutil.rmtree(t("eb"))
+            # The table so far, so that a run cut short still leaves its figures.
+            log(table(tree, samples, leftovers, described, r + 1))
     finally:
         w.stop()
     return samples, leftovers
@@ -324,7 +326,7 @@ def main():
     try:
         reports = []
         for tree in trees:
-            samples, leftovers = bench_tree(tree, args, payloads)
+            samples, leftovers = bench_tree(tree, args, payloads, described)
             reports.append(table(tree, samples, leftovers, described, args.runs))
     finally:
         if xvfb:
