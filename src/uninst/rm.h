@@ -13,9 +13,10 @@ extern int16_t RM_auto_mode;
 // The dialog, once it exists (an HWND).
 extern void* RM_window;
 
-// What the passes work on, found by RM_run.
+// What the passes work on, found by RM_run. Paths are final paths (see rm_places.h).
 struct RM_JOB {
-    std::wstring program;     // this program's own file
+    std::wstring program;     // this program's own file, in the directory it was started from
+    bool program_linked;      // that name is a link: the batch must not delete through it
     std::wstring record_file; // UNINST.LST in use
     RM_PLACES places;
 };
@@ -25,21 +26,31 @@ extern RM_JOB RM_job;
 struct RM_DIR_TABLE {
     wchar_t slot[RM_DIR_SLOTS][RM_PATH_MAX + 1];
     int16_t failed[RM_DIR_SLOTS];
+    int16_t above[RM_DIR_SLOTS]; // a directory the installation lies in: removed only when empty
     int16_t count;
 };
 extern RM_DIR_TABLE RM_dirs;
 
+// The user's start of a removal (the dialog's thread).
 void RM_start();
+// The removal, with everything that may stop it decided before anything is changed. An
+// unattended run calls it in a thread of its own, as soon as the program starts; it never
+// touches the dialog, only the log.
 int16_t RM_run();
 void RM_log(const char* text);
 void RM_log_f(const char* format, ...);
+// Shows the log lines not shown yet (RM_log shows them a few times a second).
+void RM_log_show();
 int16_t RM_remove_keys();
 int16_t RM_remove_files();
 int16_t RM_remove_dirs();
+// Deletes the files matching `pattern` in a directory that passed (by its final path).
 int16_t RM_delete_matching(const wchar_t* directory, const wchar_t* pattern);
 int16_t RM_write_batch();
 // Releases the log buffer.
 void RM_log_release();
 
+// A log line as it is given to the dialog's edit control (see rm_main_win.cpp).
+std::wstring RM_display_form(const std::wstring& line);
 // A path as a CP1250 text for the log.
 std::string RM_text(const std::wstring& path);

@@ -52,33 +52,59 @@ static bool program_deletable(const std::wstring& program) {
     return true;
 }
 
-// Creates the batch in the root of the current drive, else in the temporary directory;
+// Creates the batch as a new file in `dir`. An old batch of that name is removed first when
+// it is a plain file of its own; anything else there (a link, a file with other names, a
+// directory) is never written through nor removed: false.
+static HANDLE new_batch(const std::wstring& dir) {
+    std::wstring path = dir + BATCH_NAME;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || attempt > 0) return h;
+        DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED) return h;
+        RM_OBJECT old, dir_object;
+        if (RM_open(dir, 0, dir_object) != RM_OPEN_OK) return INVALID_HANDLE_VALUE;
+        if (RM_open(path, DELETE | FILE_WRITE_ATTRIBUTES, old) != RM_OPEN_OK || old.directory() ||
+            old.reparse_point() ||
+            !RM_same_path(old.final, dir_object.final + (dir_object.final.back() == L'\\' ? L"" : L"\\") + BATCH_NAME))
+            return INVALID_HANDLE_VALUE;
+        FILE_STANDARD_INFO standard = {};
+        if (!GetFileInformationByHandleEx((HANDLE)old.handle, FileStandardInfo, &standard, sizeof standard) ||
+            standard.NumberOfLinks != 1 || !RM_delete(old, false))
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Creates the batch in the root of the program's drive, else in the temporary directory;
 // gives its directory and an open handle.
 static HANDLE create_batch(std::wstring& dir) {
-    std::vector<wchar_t> cwd(32768);
-    DWORD n = GetCurrentDirectoryW((DWORD)cwd.size(), cwd.data());
-    if (n >= 2 && n < cwd.size() && cwd[1] == L':') {
-        dir = std::wstring(cwd.data(), 2) + L"\\";
-        HANDLE h = CreateFileW((dir + BATCH_NAME).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring& program = RM_job.program;
+    if (program.size() >= 3 && program[1] == L':') {
+        dir = program.substr(0, 2) + L"\\";
+        HANDLE h = new_batch(dir);
         if (h != INVALID_HANDLE_VALUE) return h;
     }
     wchar_t temp[MAX_PATH + 1] = {};
-    n = GetTempPathW(MAX_PATH + 1, temp);
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n == 0 || n > MAX_PATH) return INVALID_HANDLE_VALUE;
     dir = temp;
-    return CreateFileW((dir + BATCH_NAME).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    if (dir.back() != L'\\') dir += L'\\';
+    return new_batch(dir);
 }
 
 int16_t RM_write_batch() {
     std::wstring dir;
     HANDLE h = create_batch(dir);
-    if (h == INVALID_HANDLE_VALUE) return 0;
+    if (h == INVALID_HANDLE_VALUE) {
+        RM_log_f("Dávkový soubor %s nelze vytvořit", "~VXLRMV~.BAT");
+        return 0;
+    }
     bool in_root = dir.size() == 3;
 
     std::string text = ":Repeat\r\n", path;
-    if (program_deletable(RM_job.program) && oem_text(RM_job.program, path)) {
+    // Under Wine a deletion through a link deletes its target: a linked program stays.
+    if (!RM_job.program_linked && program_deletable(RM_job.program) && oem_text(RM_job.program, path)) {
         text += "del \"" + path + "\"\r\n";
         text += "if exist \"" + path + "\" goto Repeat\r\n";
     } else {

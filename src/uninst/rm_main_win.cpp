@@ -22,36 +22,91 @@ static const char START_TEXT[] =
 static const char RUNNING_TEXT[] = "Probíhá odinstalování Korvan ...";
 static const char DONE_TEXT[] = "Návrhový systém pro elektroniku Korvan byl úspěšně odinstalován¨.";
 
+enum { END_TIMER = 1, SHOW_TIMER = 2, END_DELAY_MS = 1500, SHOW_INTERVAL_MS = 250 };
+
 int16_t RM_auto_mode = 0;
 void* RM_window = nullptr;
 
+// The log is written by the removal (in an unattended run a thread of its own) and shown by
+// the dialog's thread.
+static CRITICAL_SECTION log_lock;
+static DWORD dialog_thread = 0;
 static char* log_buffer = nullptr;
 static int32_t log_used = 0;
-static int16_t removed = 0; // a removal ran through
+static std::wstring pending; // lines not shown yet
+static DWORD last_shown = 0;
+static int16_t removed = 0;      // a removal ran through
+static HANDLE removal = nullptr; // the unattended removal's thread while it runs
 
 std::string RM_text(const std::wstring& path) {
     return WIDE_n(path.c_str());
 }
 
+// The form of a log line for the dialog's edit control. Wine's edit control lays out each
+// shown line through its Uniscribe, whose positioning code reads before its glyph buffer and
+// crashes when a spacing diacritic that the font's positioning table treats as a mark
+// (CP1250's caron, ogonek and double acute: U+02C7, U+02DB, U+02DD) is the first glyph of a
+// script run: at the start of a shown line, or after anything but a Latin letter (a
+// backslash, a digit, punctuation, a blank, the micro sign, another diacritic). So:
+// - every log line begins with a fixed word, and the control never wraps (ES_AUTOHSCROLL):
+//   a wrapped path can put such a diacritic at the start of a shown line;
+// - control characters (a record's text may hold them) become '?', so no line breaks inside;
+// - a zero-width space goes before such a diacritic that does not follow a Latin letter,
+//   which keeps it inside a run (tried under Wine 8 with every CP1250 character before each
+//   of the three, in one text and line by line).
+// The text read back from the control holds those zero-width spaces; the log buffer does not.
+std::wstring RM_display_form(const std::wstring& line) {
+    std::wstring out;
+    out.reserve(line.size() + 4);
+    for (size_t i = 0; i < line.size(); i++) {
+        wchar_t c = line[i];
+        if (c < 0x20 || c == 0x7F) c = L'?';
+        wchar_t before = i ? line[i - 1] : 0;
+        bool latin_letter = (before >= L'A' && before <= L'Z') || (before >= L'a' && before <= L'z') ||
+                            (before >= 0xC0 && before <= 0x24F && before != 0xD7 && before != 0xF7);
+        if ((c == 0x02C7 || c == 0x02DB || c == 0x02DD) && !latin_letter) out += (wchar_t)0x200B;
+        out += c;
+    }
+    return out;
+}
+
 void RM_log(const char* text) {
     if (!text) return;
-    if (!log_buffer) {
-        log_buffer = (char*)calloc(RM_LOG_SIZE, 1);
-        if (!log_buffer) return;
-    }
+    EnterCriticalSection(&log_lock);
+    if (!log_buffer) log_buffer = (char*)calloc(RM_LOG_SIZE, 1);
     int32_t n = ST_len(text);
-    if (n + log_used + 3 >= RM_LOG_SIZE) return;
-    ST_copy(log_buffer + log_used, text, n);
-    log_used += n;
-    log_buffer[log_used++] = '\r';
-    log_buffer[log_used++] = '\n';
-    log_buffer[log_used] = 0;
-    if (!RM_window) return;
-    HWND w = (HWND)RM_window;
-    SetDlgItemTextW(w, RM_ID_LOG, WIDE_w(log_buffer).c_str());
-    SendDlgItemMessageW(w, RM_ID_LOG, EM_LINESCROLL, 0, 5000);
-    // The removal runs without a message loop; show each line as it comes.
-    UpdateWindow(GetDlgItem(w, RM_ID_LOG));
+    bool kept = log_buffer && n + log_used + 3 < RM_LOG_SIZE;
+    if (kept) {
+        ST_copy(log_buffer + log_used, text, n);
+        log_used += n;
+        log_buffer[log_used++] = '\r';
+        log_buffer[log_used++] = '\n';
+        log_buffer[log_used] = 0;
+        pending += RM_display_form(WIDE_w(text)) + L"\r\n";
+    }
+    LeaveCriticalSection(&log_lock);
+    // The removal runs without a message loop: the lines are shown as they come, though at
+    // most a few times a second (each change of an edit control costs milliseconds, and
+    // under Wine the layout of every new line). An unattended removal's thread leaves that
+    // to the dialog's timer.
+    if (kept && GetCurrentThreadId() == dialog_thread && GetTickCount() - last_shown >= SHOW_INTERVAL_MS) RM_log_show();
+}
+
+void RM_log_show() {
+    if (!RM_window || GetCurrentThreadId() != dialog_thread) return;
+    std::wstring lines;
+    EnterCriticalSection(&log_lock);
+    lines.swap(pending);
+    LeaveCriticalSection(&log_lock);
+    last_shown = GetTickCount();
+    if (lines.empty()) return;
+    // Only the new lines go to the control, appended at its end: sending the whole log
+    // for every line made a long removal quadratic.
+    HWND log = GetDlgItem((HWND)RM_window, RM_ID_LOG);
+    int end = GetWindowTextLengthW(log);
+    SendMessageW(log, EM_SETSEL, end, end);
+    SendMessageW(log, EM_REPLACESEL, FALSE, (LPARAM)lines.c_str());
+    UpdateWindow(log);
 }
 
 void RM_log_f(const char* format, ...) {
@@ -64,9 +119,12 @@ void RM_log_f(const char* format, ...) {
 }
 
 void RM_log_release() {
+    EnterCriticalSection(&log_lock);
     free(log_buffer);
     log_buffer = nullptr;
     log_used = 0;
+    pending.clear();
+    LeaveCriticalSection(&log_lock);
 }
 
 static void set_state(const char* text) {
@@ -77,24 +135,41 @@ static void enable(int id, bool on) {
     EnableWindow(GetDlgItem((HWND)RM_window, id), on);
 }
 
-void RM_start() {
+// The end of a removal, in the dialog's thread.
+static void finish(bool done) {
     HWND w = (HWND)RM_window;
-    set_state(RUNNING_TEXT);
-    enable(RM_ID_OK, false);
-    enable(RM_ID_END, false);
-    UpdateWindow(w);
-    if (RM_run()) {
+    if (done) {
         removed = 1;
-        set_state(DONE_TEXT);
+        // An unattended run that removed ends at once: the last lines would not be seen.
         if (RM_auto_mode) {
             PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_END, 0), 0);
             return;
         }
+        RM_log_show();
+        set_state(DONE_TEXT);
     } else {
+        RM_log_show();
         set_state(START_TEXT);
-        enable(RM_ID_OK, true);
+        enable(RM_ID_OK, !RM_auto_mode);
+        // Unattended, nobody is there to press "Konec": the log's last line stays in view
+        // for a moment, then the program ends by itself (exit code 1, see exit_code).
+        if (RM_auto_mode) SetTimer(w, END_TIMER, END_DELAY_MS, nullptr);
     }
     enable(RM_ID_END, true);
+}
+
+void RM_start() {
+    set_state(RUNNING_TEXT);
+    enable(RM_ID_OK, false);
+    enable(RM_ID_END, false);
+    UpdateWindow((HWND)RM_window);
+    finish(RM_run() != 0);
+}
+
+// An unattended removal starts at once in a thread of its own: the window system's start-up
+// costs about as much as the removal of a whole installation.
+static DWORD WINAPI removal_thread(void*) {
+    return RM_run() ? 1 : 0;
 }
 
 static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -102,10 +177,18 @@ static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) 
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
+    case WM_TIMER:
+        if (wp == END_TIMER) {
+            KillTimer(w, END_TIMER);
+            PostQuitMessage(0);
+        }
+        if (wp == SHOW_TIMER) RM_log_show();
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wp) != 0) return 0;
         if (LOWORD(wp) == RM_ID_END) {
-            PostQuitMessage(0);
+            // Never while a removal runs (also not by the window's close box, which sends this).
+            if (!removal) PostQuitMessage(0);
             return 0;
         }
         if (LOWORD(wp) == RM_ID_OK) {
@@ -158,43 +241,79 @@ static int exit_code(int quit_code) {
     return RM_auto_mode && !removed ? 1 : quit_code;
 }
 
+// Waits for the unattended removal's thread, if any; whether it removed.
+static bool removal_result() {
+    if (!removal) return false;
+    WaitForSingleObject(removal, INFINITE);
+    DWORD code = 0;
+    GetExitCodeThread(removal, &code);
+    CloseHandle(removal);
+    removal = nullptr;
+    return code != 0;
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     DLL_restrict_search();
+    InitializeCriticalSection(&log_lock);
+    dialog_thread = GetCurrentThreadId();
     RM_auto_mode = auto_mode_requested() ? 1 : 0;
+    RM_log("UNINSTALL program - Korvan");
+    if (RM_auto_mode) removal = CreateThread(nullptr, 0, removal_thread, nullptr, 0, nullptr);
 
-    if (!register_class(instance)) {
-        MessageBoxW(nullptr, WIDE_w("Chyba při registraci okna").c_str(), CLASS_NAME, MB_OK | MB_ICONERROR);
-        return exit_code(0);
-    }
-    HWND w = CreateDialogW(instance, MAKEINTRESOURCEW(1), nullptr, nullptr);
-    if (!w) {
-        MessageBoxW(nullptr, WIDE_w("Chyba při vytvoření okna").c_str(), CLASS_NAME, MB_OK | MB_ICONERROR);
+    HWND w = nullptr;
+    const char* failure = !register_class(instance) ? "Chyba při registraci okna"
+                          : !(w = CreateDialogW(instance, MAKEINTRESOURCEW(1), nullptr, nullptr))
+                              ? "Chyba při vytvoření okna"
+                              : nullptr;
+    if (failure) {
+        // Unattended, nobody would press the box's button: the removal's result is the answer.
+        if (RM_auto_mode) {
+            if (!removal) return exit_code(0);
+            removed = removal_result() ? 1 : 0;
+            return exit_code(0);
+        }
+        MessageBoxW(nullptr, WIDE_w(failure).c_str(), CLASS_NAME, MB_OK | MB_ICONERROR);
         return exit_code(0);
     }
     RM_window = w;
     SendDlgItemMessageW(w, RM_ID_LOG, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(w, WIDE_w("Odinstalování Korvan").c_str());
     set_state(START_TEXT);
-    RM_log("UNINSTALL program - Korvan");
+    RM_log_show();
+    if (RM_auto_mode) {
+        set_state(RUNNING_TEXT);
+        enable(RM_ID_OK, false);
+        enable(RM_ID_END, false);
+        SetTimer(w, SHOW_TIMER, SHOW_INTERVAL_MS, nullptr);
+        // The thread could not start: the removal runs here, as an interactive one does.
+        if (!removal) PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_OK, 0), 0);
+    }
     centre(w);
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);
-    if (RM_auto_mode) PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_OK, 0), 0);
 
     MSG m = {};
     int quit_code = 0;
-    for (;;) {
-        BOOL got = GetMessageW(&m, nullptr, 0, 0);
-        if (got == 0) {
-            quit_code = (int)m.wParam;
-            break;
+    for (bool quit = false; !quit;) {
+        DWORD waited = MsgWaitForMultipleObjects(removal ? 1 : 0, &removal, FALSE, INFINITE, QS_ALLINPUT);
+        if (removal && waited == WAIT_OBJECT_0) {
+            KillTimer(w, SHOW_TIMER);
+            finish(removal_result());
+            continue;
         }
-        if (got < 0) break;
-        if (!IsDialogMessageW(w, &m)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                quit_code = (int)m.wParam;
+                quit = true;
+                break;
+            }
+            if (!IsDialogMessageW(w, &m)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
         }
     }
+    if (removal) removed = removal_result() ? 1 : 0;
     RM_window = nullptr;
     if (IsWindow(w)) DestroyWindow(w);
     RM_log_release();

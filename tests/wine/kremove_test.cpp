@@ -10,84 +10,11 @@
 #include "common/wide.h"
 #include "inst/urec.h"
 #include "support/run.h"
+#include "kremove_support.h"
 #include "support/script.h"
 #include "support/win_files.h"
 #include "uninst/rm_ids.h"
 #include "uninst/rm_places.h"
-
-namespace {
-
-const char BATCH[] = "C:\\~VXLRMV~.BAT";
-
-const char START_TEXT[] =
-    " Tento program VYMAŽE všechny soubory a adresáře vytvořené systémem Korvan\n při instalaci. Pokud byla "
-    "struktura adresářů změněna, odinstalace\n nemusí být úspěšná. Soubory vytvořené po instalaci uživatelem "
-    "nebudou dotčeny.";
-const char DONE_TEXT[] = "Návrhový systém pro elektroniku Korvan byl úspěšně odinstalován¨.";
-
-// A hand-made installation C:\<name> with the uninstaller in its EXE directory; the test
-// writes UNINST.LST with the installer's own writer.
-class FAKE_INSTALL {
-public:
-    std::string target, exe;
-
-    explicit FAKE_INSTALL(const std::string& name, const std::string& exe_name = "EXE")
-        : target("C:\\" + name), exe(target + "\\" + exe_name) {
-        remove_tree(target);
-        make_dirs(target);
-        make_dirs(exe);
-        EXPECT_TRUE(CopyFileW((build_dir() + L"KREMOVE.exe").c_str(), W(program()).c_str(), FALSE));
-    }
-    ~FAKE_INSTALL() { remove_tree(target); }
-
-    std::string at(const std::string& relative) const { return target + "\\" + relative; }
-    std::string program() const { return exe + "\\KREMOVE.EXE"; }
-
-    // UNINST.LST in `dir` (the target by default) with the records `adds` writes.
-    void record(const std::function<void()>& adds, const std::string& dir = "") {
-        wchar_t old[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, old);
-        ASSERT_TRUE(SetCurrentDirectoryW(W(dir.empty() ? target : dir).c_str()));
-        INST_open_uninstall_record();
-        adds();
-        INST_close_uninstall_record();
-        SetCurrentDirectoryW(old);
-    }
-
-    long run(const wchar_t* args) { return run_program(W(program()), args, L"", 60000); }
-};
-
-// The clean-up batch has done its lines (it deletes itself last).
-bool batch_done() {
-    return eventually([] { return !exists(BATCH); });
-}
-
-// An interactive kremove with its dialog.
-class DIALOG {
-public:
-    explicit DIALOG(const FAKE_INSTALL& install, const wchar_t* args = L"") : program(W(install.program()), args, L"") {
-        window = (HWND)program.wait_window(W("Odinstalování Korvan"), 30000);
-    }
-    HWND window = nullptr;
-    RUNNING_PROGRAM program;
-
-    std::string state() const { return text(RM_ID_STATE); }
-    std::string log() const { return text(RM_ID_LOG); }
-    bool enabled(int id) const { return IsWindowEnabled(GetDlgItem(window, id)) != 0; }
-    // Presses a button as the user would; OK runs the removal before this returns.
-    void press(int id) { SendMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0); }
-
-private:
-    std::string text(int id) const {
-        HWND item = GetDlgItem(window, id);
-        // Messages, not GetWindowText: an edit control of another process keeps its own text.
-        std::vector<wchar_t> buf(SendMessageW(item, WM_GETTEXTLENGTH, 0, 0) + 1);
-        SendMessageW(item, WM_GETTEXT, buf.size(), (LPARAM)buf.data());
-        return WIDE_n(buf.data());
-    }
-};
-
-} // namespace
 
 // The keys of an installation, in the order the installer records them.
 struct SUITE_KEY {
@@ -175,7 +102,7 @@ TEST(Kremove, UnattendedRemovalTakesEverything) {
     });
 
     EXPECT_EQ(0, inst.run(L"-r")); // ended by itself, successfully
-    EXPECT_TRUE(batch_done());
+    EXPECT_TRUE(krm_batch_done());
     EXPECT_FALSE(exists(inst.target));
     EXPECT_FALSE(exists(menu));
     EXPECT_FALSE(exists(desktop));
@@ -197,15 +124,15 @@ TEST(Kremove, InteractiveRemoval) {
         UNINST_add_dir(inst.exe.c_str());
         UNINST_add_file(inst.target.c_str(), "README.TXT");
     });
-    DIALOG dialog(inst);
+    DIALOG dialog(inst.program());
     ASSERT_NE(nullptr, dialog.window);
-    EXPECT_EQ(START_TEXT, dialog.state());
+    EXPECT_EQ(KRM_START_TEXT, dialog.state());
     EXPECT_EQ("UNINSTALL program - Korvan\r\n", dialog.log());
     EXPECT_TRUE(dialog.enabled(RM_ID_OK));
     EXPECT_TRUE(dialog.enabled(RM_ID_END));
 
     dialog.press(RM_ID_OK);
-    EXPECT_EQ(DONE_TEXT, dialog.state());
+    EXPECT_EQ(KRM_DONE_TEXT, dialog.state());
     std::string log = dialog.log();
     for (const std::string& line :
          std::vector<std::string>{"UNINSTALL start", "Zrušený soubor : " + inst.at("README.TXT") + " ",
@@ -220,7 +147,7 @@ TEST(Kremove, InteractiveRemoval) {
 
     dialog.press(RM_ID_END);
     EXPECT_EQ(0, dialog.program.wait_exit(30000));
-    EXPECT_TRUE(batch_done());
+    EXPECT_TRUE(krm_batch_done());
     EXPECT_FALSE(exists(inst.target));
 }
 
@@ -229,33 +156,45 @@ TEST(Kremove, OtherArgumentsWaitForTheUser) {
     for (const wchar_t* args : {L"-R", L"-r -r", L"/r"}) {
         FAKE_INSTALL inst("KRMARGS");
         inst.record([&] { UNINST_add_dir(inst.target.c_str()); });
-        DIALOG dialog(inst, args);
+        DIALOG dialog(inst.program(), args);
         ASSERT_NE(nullptr, dialog.window);
         EXPECT_TRUE(dialog.program.wait_idle(30000)); // at rest, waiting for input
-        EXPECT_EQ(START_TEXT, dialog.state());
+        EXPECT_EQ(KRM_START_TEXT, dialog.state());
         EXPECT_TRUE(exists(inst.at("UNINST.LST")));
         dialog.press(RM_ID_END);
         EXPECT_EQ(0, dialog.program.wait_exit(30000));
     }
 }
 
-// Without UNINST.LST nothing happens; the unattended run does not end by itself, and ends
-// with a failure code when it is closed.
-TEST(Kremove, MissingRecordKeepsWindowOpen) {
+// Without UNINST.LST nothing happens. The unattended run shows why and ends by itself with a
+// failure code (the installer that started it waits for its end); the interactive one stays
+// for the user, who may try again.
+TEST(Kremove, MissingRecordEndsUnattendedRun) {
     FAKE_INSTALL inst("KRMNONE");
     put(inst.at("README.TXT"));
-    DIALOG dialog(inst, L"-r");
+    {
+        DIALOG dialog(inst.program(), L"-r");
+        ASSERT_NE(nullptr, dialog.window);
+        EXPECT_TRUE(eventually([&] { return dialog.log().find("nenalezen") != std::string::npos; }, 10000));
+        EXPECT_NE(std::string::npos, dialog.log().find("Datový soubor odinstalace UNINST.LST nenalezen\r\n"));
+        EXPECT_EQ(1, dialog.program.wait_exit(30000)); // by itself, nobody pressed anything
+    }
+    EXPECT_EQ(1, inst.run(L"-r"));
+    EXPECT_TRUE(exists(inst.at("README.TXT")));
+    EXPECT_TRUE(exists(inst.program()));
+    EXPECT_FALSE(exists(KRM_BATCH));
+
+    DIALOG dialog(inst.program());
     ASSERT_NE(nullptr, dialog.window);
-    EXPECT_TRUE(eventually([&] { return dialog.log().find("nenalezen") != std::string::npos; }, 10000));
+    dialog.press(RM_ID_OK);
     EXPECT_NE(std::string::npos, dialog.log().find("Datový soubor odinstalace UNINST.LST nenalezen\r\n"));
-    EXPECT_EQ(START_TEXT, dialog.state());
+    EXPECT_EQ(KRM_START_TEXT, dialog.state());
     EXPECT_TRUE(dialog.enabled(RM_ID_OK));
     EXPECT_TRUE(dialog.enabled(RM_ID_END));
-    EXPECT_EQ(-1, dialog.program.wait_exit(500));
+    EXPECT_EQ(-1, dialog.program.wait_exit(500)); // waits for the user
     dialog.press(RM_ID_END);
-    EXPECT_EQ(1, dialog.program.wait_exit(30000));
+    EXPECT_EQ(0, dialog.program.wait_exit(30000));
     EXPECT_TRUE(exists(inst.at("README.TXT")));
-    EXPECT_FALSE(exists(BATCH));
 }
 
 // UNINST.LST beside the program wins over the one in the directory above.
@@ -266,7 +205,7 @@ TEST(Kremove, RecordBesideProgramFirst) {
     inst.record([&] { UNINST_add_file(inst.at("EXE\\near.txt").c_str()); }, inst.exe);
     inst.record([&] { UNINST_add_file(inst.at("far.txt").c_str()); });
     EXPECT_EQ(0, inst.run(L"-r"));
-    EXPECT_TRUE(batch_done());
+    EXPECT_TRUE(krm_batch_done());
     EXPECT_FALSE(exists(inst.at("EXE\\near.txt")));
     EXPECT_FALSE(exists(inst.at("EXE\\UNINST.LST")));
     EXPECT_FALSE(exists(inst.program()));
@@ -285,7 +224,7 @@ TEST(Kremove, UserFileKeepsItsDirectory) {
         UNINST_add_dir(inst.target.c_str());
         UNINST_add_dir(inst.exe.c_str());
     });
-    DIALOG dialog(inst);
+    DIALOG dialog(inst.program());
     ASSERT_NE(nullptr, dialog.window);
     dialog.press(RM_ID_OK);
     std::string log = dialog.log();
@@ -293,7 +232,7 @@ TEST(Kremove, UserFileKeepsItsDirectory) {
     EXPECT_NE(std::string::npos, log.find("Adresář " + inst.at("Navrhy") + " bude pravděpodobně zrušen")) << log;
     dialog.press(RM_ID_END);
     EXPECT_EQ(0, dialog.program.wait_exit(30000));
-    EXPECT_TRUE(batch_done());
+    EXPECT_TRUE(krm_batch_done());
     EXPECT_TRUE(exists(inst.at("Navrhy\\můj návrh.d32")));
     EXPECT_FALSE(exists(inst.at("Navrhy\\INDEX.DB")));
     EXPECT_FALSE(exists(inst.exe));
@@ -315,14 +254,14 @@ TEST(Kremove, ThirtyDirectoriesAtMost) {
                 UNINST_add_dir(d.c_str()); // the same directory takes no second slot
             }
         });
-        DIALOG dialog(inst);
+        DIALOG dialog(inst.program());
         ASSERT_NE(nullptr, dialog.window);
         dialog.press(RM_ID_OK);
         std::string log = dialog.log();
         EXPECT_EQ(dirs > 30, log.find("Příliš mnoho adresářů") != std::string::npos) << dirs;
         dialog.press(RM_ID_END);
         EXPECT_EQ(0, dialog.program.wait_exit(30000));
-        EXPECT_TRUE(batch_done());
+        EXPECT_TRUE(krm_batch_done());
         for (int i = 0; i < dirs; i++)
             EXPECT_EQ(i >= 30, exists(made[i])) << made[i];
     }
@@ -379,10 +318,10 @@ TEST(Kremove, TamperedRecordStaysInside) {
         fclose(f);
     }
 
-    DIALOG dialog(inst);
+    DIALOG dialog(inst.program());
     ASSERT_NE(nullptr, dialog.window);
     dialog.press(RM_ID_OK);
-    EXPECT_EQ(DONE_TEXT, dialog.state());
+    EXPECT_EQ(KRM_DONE_TEXT, dialog.state());
     std::string log = dialog.log();
     for (const std::string& line : std::vector<std::string>{
              "Soubor " + out + "\\victim.txt nepatří k instalaci Korvan, zůstává beze změny",
@@ -396,7 +335,7 @@ TEST(Kremove, TamperedRecordStaysInside) {
         EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
     dialog.press(RM_ID_END);
     EXPECT_EQ(0, dialog.program.wait_exit(30000));
-    EXPECT_TRUE(batch_done());
+    EXPECT_TRUE(krm_batch_done());
 
     EXPECT_FALSE(exists(inst.target)); // the batch's lines did their work, "%PATH%" included
     EXPECT_TRUE(exists(out + "\\victim.txt"));
@@ -423,14 +362,14 @@ TEST(Kremove, CzechPathsInBatch) {
         UNINST_add_dir(inst.exe.c_str());
     });
     EXPECT_EQ(0, inst.run(L"-r"));
-    EXPECT_TRUE(batch_done());
+    EXPECT_TRUE(krm_batch_done());
     EXPECT_FALSE(exists(inst.target));
 }
 
 // When the batch cannot be written in the root of the drive, it goes to the temporary
 // directory and deletes itself there.
 TEST(Kremove, BatchInTemporaryDirectory) {
-    make_dirs(BATCH); // a directory of the batch's name takes its place
+    make_dirs(KRM_BATCH); // a directory of the batch's name takes its place
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     std::wstring temp_batch = std::wstring(temp) + L"~VXLRMV~.BAT";
@@ -444,7 +383,7 @@ TEST(Kremove, BatchInTemporaryDirectory) {
         EXPECT_TRUE(eventually([&] { return !exists(inst.target); }));
         EXPECT_TRUE(eventually([&] { return GetFileAttributesW(temp_batch.c_str()) == INVALID_FILE_ATTRIBUTES; }));
     }
-    RemoveDirectoryW(W(BATCH).c_str());
+    RemoveDirectoryW(W(KRM_BATCH).c_str());
 }
 
 // What a removal may touch, checked directly.
@@ -486,37 +425,96 @@ TEST(KremovePlaces, CanonicalPaths) {
     EXPECT_FALSE(RM_canonical(("C:\\" + std::string(1030, 'a')).c_str(), out));
 }
 
+// What a removal may touch is judged where the system resolves each name.
 TEST(KremovePlaces, WhatBelongsToTheInstallation) {
+    for (const char* d : {"C:\\KRMPL\\EXE", "C:\\KRMPL\\LIB\\Sub", "C:\\KRMPLX", "C:\\KRMPL_MENU\\Korvan",
+                          "C:\\KRMPL_MENU\\Other", "C:\\KRMPL_DESK"})
+        make_dirs(d);
+    for (const char* f :
+         {"C:\\KRMPL\\EXE\\VXL5.EXE", "C:\\KRMPL\\LIB\\Sub\\a.s32", "C:\\KRMPLX\\a",
+          "C:\\KRMPL_MENU\\Korvan\\Korvan.LNK", "C:\\KRMPL_MENU\\Korvan\\Jiný.LNK", "C:\\KRMPL_MENU\\Other\\Korvan.LNK",
+          "C:\\KRMPL_DESK\\Korvan.LNK", "C:\\KRMPL_DESK\\Other.LNK"})
+        put(f);
     RM_PLACES places;
-    places.root = L"C:\\KRMX";
-    places.menu_folders = {L"C:\\Menu\\Programs\\Korvan"};
-    places.links = {L"C:\\Desk\\Korvan.LNK"};
-    struct CASE {
+    RM_find_places(L"C:\\KRMPL", places);
+    places.menu_bases = {L"C:\\KRMPL_MENU"};
+    places.link_folders = {L"C:\\KRMPL_DESK"};
+    struct DIR_CASE {
         const char* path;
-        bool file, dir;
+        RM_DIR_KIND kind;
     };
-    const CASE cases[] = {
-        {"C:\\KRMX", false, true},
-        {"c:\\krmx\\EXE\\VXL5.EXE", true, true},
-        {"C:\\KRMX\\EXE", true, true},
-        {"C:\\KRMXY\\a", false, false},
-        {"C:\\KRM", false, false},
-        {"C:\\", false, false},
-        {"C:\\Menu\\Programs\\Korvan", false, true},
-        {"C:\\Menu\\Programs\\Korvan\\Korvan.LNK", true, false},
-        {"C:\\Menu\\Programs\\Korvan\\odinstalace korvan.lnk", true, false},
-        {"C:\\Menu\\Programs\\Korvan\\Jiný.LNK", false, false},
-        {"C:\\Menu\\Programs", false, false},
-        {"C:\\Desk\\Korvan.LNK", true, false},
-        {"C:\\Desk\\Other.LNK", false, false},
-        {"C:\\Desk", false, false},
+    const DIR_CASE dirs[] = {
+        {"C:\\KRMPL", RM_DIR_ROOT},
+        {"c:\\krmpl", RM_DIR_ROOT},
+        {"C:\\KRMPL\\EXE", RM_DIR_INSIDE},
+        {"C:\\KRMPL\\lib\\SUB", RM_DIR_INSIDE},
+        {"C:\\KRMPL\\Missing", RM_DIR_MISSING},
+        {"C:\\KRMPL\\EXE\\VXL5.EXE", RM_DIR_OUTSIDE}, // a file
+        {"C:\\KRMPLX", RM_DIR_OUTSIDE},
+        {"C:\\", RM_DIR_OUTSIDE}, // above, but a drive's root
+        {"C:\\KRMPL_MENU\\Korvan", RM_DIR_MENU},
+        {"C:\\KRMPL_MENU\\Other", RM_DIR_OUTSIDE},
+        {"C:\\KRMPL_MENU", RM_DIR_OUTSIDE},
+        {"C:\\KRMPL_DESK", RM_DIR_LINKS},
     };
-    for (const CASE& c : cases) {
-        EXPECT_EQ(c.file, RM_file_allowed(places, W(c.path))) << c.path;
-        EXPECT_EQ(c.dir, RM_dir_allowed(places, W(c.path))) << c.path;
+    for (const DIR_CASE& c : dirs) {
+        std::wstring path;
+        ASSERT_TRUE(RM_canonical(c.path, path)) << c.path;
+        EXPECT_EQ(c.kind, RM_judge_dir(places, path).kind) << c.path;
+    }
+    struct FILE_CASE {
+        const char* path;
+        RM_FILE_KIND kind;
+    };
+    const FILE_CASE files[] = {
+        {"C:\\KRMPL\\EXE\\VXL5.EXE", RM_FILE_OK},
+        {"c:\\krmpl\\exe\\vxl5.exe", RM_FILE_OK},
+        {"C:\\KRMPL\\LIB\\Sub\\a.s32", RM_FILE_OK},
+        {"C:\\KRMPL\\LIB\\Sub\\none", RM_FILE_MISSING},
+        {"C:\\KRMPL\\Missing\\none", RM_FILE_MISSING},
+        {"C:\\KRMPL\\LIB", RM_FILE_NOT_FILE},
+        {"C:\\KRMPLX\\a", RM_FILE_REFUSED},
+        {"C:\\KRMPL_MENU\\Korvan\\Korvan.LNK", RM_FILE_OK},
+        {"C:\\KRMPL_MENU\\Korvan\\Jiný.LNK", RM_FILE_REFUSED},
+        {"C:\\KRMPL_MENU\\Other\\Korvan.LNK", RM_FILE_REFUSED},
+        {"C:\\KRMPL_DESK\\korvan.lnk", RM_FILE_OK},
+        {"C:\\KRMPL_DESK\\Other.LNK", RM_FILE_REFUSED},
+    };
+    for (const FILE_CASE& c : files) {
+        std::wstring path;
+        ASSERT_TRUE(RM_canonical(c.path, path)) << c.path;
+        RM_OBJECT object;
+        EXPECT_EQ(c.kind, RM_judge_file(places, path, object)) << c.path;
+        EXPECT_EQ(c.kind == RM_FILE_OK, object.handle != nullptr) << c.path;
     }
     EXPECT_TRUE(RM_at_or_below(L"C:\\KRMX", L"C:\\"));
     EXPECT_FALSE(RM_at_or_below(L"C:\\KRMX", L"D:\\"));
+    EXPECT_TRUE(RM_at_or_below_exact(L"C:\\KRMX\\a", L"C:\\KRMX"));
+    EXPECT_FALSE(RM_at_or_below_exact(L"C:\\krmx\\a", L"C:\\KRMX"));
+    EXPECT_FALSE(RM_at_or_below_exact(L"C:\\KRMXY", L"C:\\KRMX"));
+    for (const char* d : {"C:\\KRMPL", "C:\\KRMPLX", "C:\\KRMPL_MENU", "C:\\KRMPL_DESK"})
+        remove_tree(d);
+}
+
+// No installation can be in a drive's root or in one of the system's own places, nor above one.
+TEST(KremovePlaces, SystemPlacesAreNoInstallation) {
+    make_dirs("C:\\Program Files\\KRMPF");
+    make_dirs("C:\\KRMPLR\\Sub");
+    RM_PLACES places;
+    RM_find_places(L"C:\\KRMPLR", places);
+    wchar_t windows[MAX_PATH + 1] = {}, profile[MAX_PATH + 1] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH + 1);
+    SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile);
+    std::wstring profiles = std::wstring(profile).substr(0, std::wstring(profile).find_last_of(L'\\'));
+    for (const std::wstring& refused :
+         {std::wstring(L"C:\\"), std::wstring(windows), std::wstring(windows) + L"\\system32",
+          std::wstring(L"C:\\Program Files"), std::wstring(L"C:\\ProgramData"), std::wstring(profile), profiles,
+          std::wstring(L"Z:\\")})
+        EXPECT_TRUE(RM_root_refused(places, refused)) << WIDE_n(refused.c_str());
+    for (const wchar_t* allowed : {L"C:\\KRMPLR", L"C:\\KRMPLR\\Sub", L"C:\\Program Files\\KRMPF"})
+        EXPECT_FALSE(RM_root_refused(places, allowed)) << WIDE_n(allowed);
+    remove_tree("C:\\Program Files\\KRMPF");
+    remove_tree("C:\\KRMPLR");
 }
 
 TEST(KremovePlaces, SuiteKeys) {
