@@ -31,7 +31,13 @@ public:
         fprintf(stderr, "%s: %s\n", WIDE_to_utf8(title ? title : "").c_str(), WIDE_to_utf8(text).c_str());
     }
     int16_t ask(WE_ASK, const char*, const char*) override { return WE_RES_OK; }
-    void message(const char*) override {}
+    // With KORVAN_BENCH_TRACE set, every status line with the milliseconds since the start,
+    // to see which stage the time goes to.
+    bool trace = GetEnvironmentVariableW(L"KORVAN_BENCH_TRACE", nullptr, 0) != 0;
+    DWORD started = GetTickCount();
+    void message(const char* text) override {
+        if (trace) fprintf(stderr, "%6lu ms  %s\n", (unsigned long)(GetTickCount() - started), WIDE_to_utf8(text).c_str());
+    }
     void beep(int, int) override {}
 };
 

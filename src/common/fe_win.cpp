@@ -51,16 +51,21 @@ bool FE_sys_make_dir(const char* path) {
     return _wmkdir(WIDE_w(path).c_str()) == 0;
 }
 
-// The volume and file index identify a file whatever its name's spelling.
-static bool file_identity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    HOLD_FILE h(CreateFileW(WIDE_w(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return h && GetFileInformationByHandle(h.get(), &info) != 0;
+static HANDLE open_for_identity(const char* path) {
+    return CreateFileW(WIDE_w(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The volume and file index identify a file whatever its name's spelling. Both are opened
+// before either is asked: the volume query is costly under Wine (a round trip to its mount
+// manager), and the usual second name, a copy's destination, does not exist yet.
 bool FE_sys_same_file(const char* a, const char* b) {
+    HOLD_FILE ha(open_for_identity(a));
+    if (!ha) return false;
+    HOLD_FILE hb(open_for_identity(b));
+    if (!hb) return false;
     BY_HANDLE_FILE_INFORMATION ia, ib;
-    if (!file_identity(a, ia) || !file_identity(b, ib)) return false;
+    if (!GetFileInformationByHandle(ha.get(), &ia) || !GetFileInformationByHandle(hb.get(), &ib)) return false;
     return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
            ia.nFileIndexLow == ib.nFileIndexLow;
 }

@@ -7,6 +7,7 @@
 
 #include "common/wide.h"
 #include "uninst/rm.h"
+#include "win/hold.h"
 
 static const wchar_t BATCH_NAME[] = L"~VXLRMV~.BAT";
 
@@ -45,11 +46,9 @@ static bool program_deletable(const std::wstring& program) {
     DWORD a = GetFileAttributesW(program.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return false;
     if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(program.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
-    HANDLE h = CreateFileW(program.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
+    HOLD_FILE h(CreateFileW(program.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    return (bool)h;
 }
 
 // Creates the batch as a new file in `dir`. An old batch of that name is removed first when
@@ -95,8 +94,8 @@ static HANDLE create_batch(std::wstring& dir) {
 
 int16_t RM_write_batch() {
     std::wstring dir;
-    HANDLE h = create_batch(dir);
-    if (h == INVALID_HANDLE_VALUE) {
+    HOLD_FILE h(create_batch(dir));
+    if (!h) {
         RM_log_f("Dávkový soubor %s nelze vytvořit", "~VXLRMV~.BAT");
         return 0;
     }
@@ -149,8 +148,8 @@ int16_t RM_write_batch() {
     text += in_root ? "del \\~VXLRMV~.BAT\r\n" : "del ~VXLRMV~.BAT\r\n";
 
     DWORD written = 0;
-    bool ok = WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
-    CloseHandle(h);
+    bool ok = WriteFile(h.get(), text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
+    h.reset();
     std::wstring batch = dir + BATCH_NAME;
     if (!ok) {
         DeleteFileW(batch.c_str()); // a cut batch could do something else than its lines say
@@ -178,12 +177,11 @@ int16_t RM_write_batch() {
         DeleteFileW(batch.c_str());
         return 1;
     }
+    HOLD_HANDLE process(pi.hProcess), thread(pi.hThread);
     // This program must end before the batch gets the processor.
-    SetThreadPriority(pi.hThread, THREAD_PRIORITY_IDLE);
+    SetThreadPriority(thread.get(), THREAD_PRIORITY_IDLE);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
-    CloseHandle(pi.hProcess);
-    ResumeThread(pi.hThread);
-    CloseHandle(pi.hThread);
+    ResumeThread(thread.get());
     return 1;
 }

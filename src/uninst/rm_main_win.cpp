@@ -12,6 +12,7 @@
 #include "common/st.h"
 #include "common/wide.h"
 #include "uninst/rm.h"
+#include "win/hold.h"
 
 static const wchar_t CLASS_NAME[] = L"UNINSTALL_CLASS_NAME";
 
@@ -36,7 +37,7 @@ static int32_t log_used = 0;
 static std::wstring pending; // lines not shown yet
 static DWORD last_shown = 0;
 static int16_t removed = 0;      // a removal ran through
-static HANDLE removal = nullptr; // the unattended removal's thread while it runs
+static HOLD_HANDLE removal; // the unattended removal's thread while it runs
 
 std::string RM_text(const std::wstring& path) {
     return WIDE_n(path.c_str());
@@ -202,10 +203,9 @@ static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) 
 
 static bool auto_mode_requested() {
     int n = 0;
-    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
-    bool on = args && n == 2 && wcsncmp(args[1], L"-r", 2) == 0;
-    if (args) LocalFree(args);
-    return on;
+    HOLD_LOCAL held(CommandLineToArgvW(GetCommandLineW(), &n));
+    LPWSTR* args = (LPWSTR*)held.get();
+    return args && n == 2 && wcsncmp(args[1], L"-r", 2) == 0;
 }
 
 static bool register_class(HINSTANCE instance) {
@@ -244,11 +244,10 @@ static int exit_code(int quit_code) {
 // Waits for the unattended removal's thread, if any; whether it removed.
 static bool removal_result() {
     if (!removal) return false;
-    WaitForSingleObject(removal, INFINITE);
+    WaitForSingleObject(removal.get(), INFINITE);
     DWORD code = 0;
-    GetExitCodeThread(removal, &code);
-    CloseHandle(removal);
-    removal = nullptr;
+    GetExitCodeThread(removal.get(), &code);
+    removal.reset();
     return code != 0;
 }
 
@@ -258,7 +257,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     dialog_thread = GetCurrentThreadId();
     RM_auto_mode = auto_mode_requested() ? 1 : 0;
     RM_log("UNINSTALL program - Korvan");
-    if (RM_auto_mode) removal = CreateThread(nullptr, 0, removal_thread, nullptr, 0, nullptr);
+    if (RM_auto_mode) removal.reset(CreateThread(nullptr, 0, removal_thread, nullptr, 0, nullptr));
 
     HWND w = nullptr;
     const char* failure = !register_class(instance) ? "Chyba při registraci okna"
@@ -295,7 +294,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     MSG m = {};
     int quit_code = 0;
     for (bool quit = false; !quit;) {
-        DWORD waited = MsgWaitForMultipleObjects(removal ? 1 : 0, &removal, FALSE, INFINITE, QS_ALLINPUT);
+        HANDLE thread = removal.get();
+        DWORD waited = MsgWaitForMultipleObjects(removal ? 1 : 0, &thread, FALSE, INFINITE, QS_ALLINPUT);
         if (removal && waited == WAIT_OBJECT_0) {
             KillTimer(w, SHOW_TIMER);
             finish(removal_result());

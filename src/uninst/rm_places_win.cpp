@@ -5,6 +5,7 @@
 
 #include "common/wide.h"
 #include "uninst/rm_places.h"
+#include "win/hold.h"
 
 enum { PATH_LIMIT = 1024, FULL_LIMIT = 32768 };
 
@@ -241,14 +242,13 @@ bool RM_delete(RM_OBJECT& object, bool clear_read_only) {
 // The places of an installation.
 
 static std::wstring shell_folder(HKEY root, const wchar_t* name) {
-    HKEY key;
+    HOLD_KEY key;
     if (RegOpenKeyExW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+                      KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
         return L"";
     wchar_t value[PATH_LIMIT + 1] = {};
     DWORD type = 0, size = sizeof value - sizeof(wchar_t);
-    LONG rc = RegQueryValueExW(key, name, nullptr, &type, (BYTE*)value, &size);
-    RegCloseKey(key);
+    LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, (BYTE*)value, &size);
     if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return L"";
     value[size / sizeof(wchar_t)] = 0;
     if (type == REG_EXPAND_SZ) {
@@ -265,14 +265,13 @@ static std::wstring known_folder(int csidl) {
 }
 
 static std::wstring profile_list(const wchar_t* name) {
-    HKEY key;
+    HOLD_KEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
-                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+                      KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
         return L"";
     wchar_t value[PATH_LIMIT + 1] = {}, expanded[PATH_LIMIT + 1] = {};
     DWORD type = 0, size = sizeof value - sizeof(wchar_t);
-    LONG rc = RegQueryValueExW(key, name, nullptr, &type, (BYTE*)value, &size);
-    RegCloseKey(key);
+    LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, (BYTE*)value, &size);
     if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return L"";
     value[size / sizeof(wchar_t)] = 0;
     DWORD n = ExpandEnvironmentStringsW(value, expanded, PATH_LIMIT + 1);
@@ -312,16 +311,16 @@ static void add_mounts(RM_PLACES& places) {
     if (!dos_name) return;
     WCHAR* table_name = dos_name("/proc/self/mountinfo");
     if (!table_name) return;
-    HANDLE h =
-        CreateFileW(table_name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HOLD_FILE h(
+        CreateFileW(table_name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     HeapFree(GetProcessHeap(), 0, table_name);
-    if (h == INVALID_HANDLE_VALUE) return;
+    if (!h) return;
     std::string table;
     char block[65536];
     DWORD got = 0;
-    while (table.size() < (64u << 20) && ReadFile(h, block, sizeof block, &got, nullptr) && got > 0)
+    while (table.size() < (64u << 20) && ReadFile(h.get(), block, sizeof block, &got, nullptr) && got > 0)
         table.append(block, got);
-    CloseHandle(h);
+    h.reset();
     // Each line: id parent major:minor root mount-point options...; blanks and backslashes
     // in the mount point are octal escapes.
     for (size_t line = 0; line < table.size();) {
@@ -558,6 +557,12 @@ bool RM_hklm_key_allowed(const char* key) {
     return false;
 }
 
+static bool registry_link(HKEY key) {
+    DWORD type = 0;
+    return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
 bool RM_hkcr_key_allowed(const char* key) {
     if (!key) return false;
     for (const char* type : FILE_TYPES)
@@ -568,17 +573,15 @@ bool RM_hkcr_key_allowed(const char* key) {
     if (key[0] != '.' || n < 2 || n > 5) return false;
     for (size_t i = 1; i < n; i++)
         if ((unsigned char)key[i] < 0x20 || key[i] == '\\' || key[i] == '.') return false;
-    HKEY h;
-    LONG rc = RegOpenKeyExW(HKEY_CLASSES_ROOT, WIDE_w(key).c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, &h);
+    HOLD_KEY h;
+    LONG rc = RegOpenKeyExW(HKEY_CLASSES_ROOT, WIDE_w(key).c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, h.out());
     if (rc == ERROR_FILE_NOT_FOUND) return true; // nothing there to take away
     if (rc != ERROR_SUCCESS) return false;
     wchar_t value[64] = {};
     DWORD type = 0, size = sizeof value - sizeof(wchar_t);
-    rc = RegQueryValueExW(h, nullptr, nullptr, &type, (BYTE*)value, &size);
-    DWORD link_type = 0;
-    bool link = RegQueryValueExW(h, L"SymbolicLinkValue", nullptr, &link_type, nullptr, nullptr) == ERROR_SUCCESS &&
-                link_type == REG_LINK;
-    RegCloseKey(h);
+    rc = RegQueryValueExW(h.get(), nullptr, nullptr, &type, (BYTE*)value, &size);
+    bool link = registry_link(h.get());
+    h.reset();
     if (link) return true; // a link goes as a link; what it leads to stays
     if (rc != ERROR_SUCCESS || type != REG_SZ) return false;
     value[size / sizeof(wchar_t)] = 0;
@@ -586,12 +589,6 @@ bool RM_hkcr_key_allowed(const char* key) {
     for (const char* type_name : FILE_TYPES)
         if (same_name(name.c_str(), type_name)) return true;
     return false;
-}
-
-static bool registry_link(HKEY key) {
-    DWORD type = 0;
-    return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-           type == REG_LINK;
 }
 
 typedef LONG(NTAPI* NT_DELETE_KEY)(HANDLE);
@@ -608,37 +605,34 @@ RM_KEY_RESULT RM_delete_key(void* root, const char* key) {
         i = j + 1;
     }
     HKEY parent = (HKEY)root;
-    bool own_parent = false;
+    HOLD_KEY own_parent; // every key below the root that the walk opened
     RM_KEY_RESULT result = RM_KEY_FAILED;
     for (size_t i = 0; i < parts.size(); i++) {
         bool last = i + 1 == parts.size();
-        HKEY child;
+        HOLD_KEY child;
         LONG rc = RegOpenKeyExW(parent, parts[i].c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | (last ? DELETE : 0),
-                                &child);
+                                child.out());
         if (rc != ERROR_SUCCESS) break;
-        if (registry_link(child)) {
+        if (registry_link(child.get())) {
             if (last) {
                 // The link itself goes; NtDeleteKey deletes what the handle is, not its target.
                 HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
                 NT_DELETE_KEY nt_delete = ntdll ? (NT_DELETE_KEY)(void*)GetProcAddress(ntdll, "NtDeleteKey") : nullptr;
-                if (nt_delete && nt_delete(child) == 0) result = RM_KEY_LINK_DELETED;
+                if (nt_delete && nt_delete(child.get()) == 0) result = RM_KEY_LINK_DELETED;
             } else {
                 result = RM_KEY_VIA_LINK;
             }
-            RegCloseKey(child);
             break;
         }
         if (last) {
-            RegCloseKey(child);
+            child.reset();
             // Checked to be no link just now (its parents were, and stay open); a race with
             // someone making it a link in between is not guarded against.
             if (RegDeleteKeyW(parent, parts[i].c_str()) == ERROR_SUCCESS) result = RM_KEY_DELETED;
             break;
         }
-        if (own_parent) RegCloseKey(parent);
-        parent = child;
-        own_parent = true;
+        parent = child.get();
+        own_parent = std::move(child);
     }
-    if (own_parent) RegCloseKey(parent);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "common/wide.h"
 #include "inst/urec.h"
 #include "uninst/rm.h"
+#include "win/hold.h"
 
 RM_JOB RM_job;
 RM_DIR_TABLE RM_dirs;
@@ -260,8 +261,8 @@ int16_t RM_remove_files() {
 int16_t RM_delete_matching(const wchar_t* directory, const wchar_t* pattern) {
     std::wstring dir = directory;
     WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW(in_dir(dir, pattern).c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return 1;
+    HOLD_FIND h(FindFirstFileW(in_dir(dir, pattern).c_str(), &found));
+    if (!h) return 1;
     RM_OBJECT file;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -284,8 +285,7 @@ int16_t RM_delete_matching(const wchar_t* directory, const wchar_t* pattern) {
         default:
             break;
         }
-    } while (FindNextFileW(h, &found));
-    FindClose(h);
+    } while (FindNextFileW(h.get(), &found));
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "support/run.h"
+#include "win/hold.h"
 
 std::wstring build_dir() {
     wchar_t path[MAX_PATH];
@@ -17,13 +18,12 @@ long run_program(const std::wstring& exe, const std::wstring& args, const std::w
     if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
                         &si, &pi))
         return -1;
+    HOLD_HANDLE process(pi.hProcess), thread(pi.hThread);
     DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0)
-        GetExitCodeProcess(pi.hProcess, &code);
+    if (WaitForSingleObject(process.get(), timeout_ms) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.get(), &code);
     else
-        TerminateProcess(pi.hProcess, 99);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+        TerminateProcess(process.get(), 99);
     return (long)code;
 }
 
@@ -35,7 +35,7 @@ RUNNING_PROGRAM::RUNNING_PROGRAM(const std::wstring& exe, const std::wstring& ar
     if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
                         &si, &pi))
         return;
-    CloseHandle(pi.hThread);
+    HOLD_HANDLE thread(pi.hThread);
     process = pi.hProcess;
     id = pi.dwProcessId;
 }

@@ -8,6 +8,7 @@
 
 #include "common/wide.h"
 #include "support/run.h"
+#include "win/hold.h"
 
 namespace fs = std::filesystem;
 
@@ -66,13 +67,12 @@ static void remove_tree(const std::wstring& path) {
     }
     if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) {
         WIN32_FIND_DATAW found;
-        HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &found);
-        if (h != INVALID_HANDLE_VALUE) {
+        HOLD_FIND h(FindFirstFileW((path + L"\\*").c_str(), &found));
+        if (h) {
             do {
                 std::wstring name = found.cFileName;
                 if (name != L"." && name != L"..") remove_tree(path + L"\\" + name);
-            } while (FindNextFileW(h, &found));
-            FindClose(h);
+            } while (FindNextFileW(h.get(), &found));
         }
     }
     RemoveDirectoryW(path.c_str());
@@ -129,14 +129,13 @@ std::wstring reg_text(HKEY root, const std::wstring& key, const wchar_t* name) {
 
 void reg_put(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size,
              const char* file, int line) {
-    HKEY hk;
-    LONG rc = RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hk, nullptr);
+    HOLD_KEY hk;
+    LONG rc = RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, hk.out(), nullptr);
     if (rc != ERROR_SUCCESS) {
         ADD_FAILURE_AT(file, line) << "cannot create key, error " << rc;
         return;
     }
-    rc = RegSetValueExW(hk, name, 0, type, (const BYTE*)data, size);
-    RegCloseKey(hk);
+    rc = RegSetValueExW(hk.get(), name, 0, type, (const BYTE*)data, size);
     if (rc != ERROR_SUCCESS) ADD_FAILURE_AT(file, line) << "cannot set value, error " << rc;
 }
 
@@ -146,10 +145,8 @@ void reg_put_text(HKEY root, const std::wstring& key, const wchar_t* name, const
 }
 
 bool key_exists(HKEY root, const std::string& key) {
-    HKEY h;
-    if (RegOpenKeyExW(root, W(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
+    HOLD_KEY h;
+    return RegOpenKeyExW(root, W(key).c_str(), 0, KEY_READ, h.out()) == ERROR_SUCCESS;
 }
 
 void set_key(HKEY root, const std::string& key, const std::string& value, const char* file, int line) {

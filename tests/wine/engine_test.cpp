@@ -22,6 +22,7 @@
 #include "swin/wco.h"
 #include "wine/engine_support.h"
 #include "zip/zip_util.h"
+#include "win/hold.h"
 
 namespace {
 
@@ -921,22 +922,22 @@ std::string access_list(const std::string& path) {
     if (GetNamedSecurityInfoW(W(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
                               nullptr, &sd) != ERROR_SUCCESS)
         return "(unreadable)";
+    HOLD_LOCAL held(sd);
     LPWSTR text = nullptr;
     std::string out = "(none)";
     if (ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
                                                              nullptr)) {
+        HOLD_LOCAL held_text(text);
         out = WIDE_n(text);
-        LocalFree(text);
     }
-    LocalFree(sd);
     return out;
 }
 
 void set_access_list(const std::string& path, const wchar_t* sddl) {
     PSECURITY_DESCRIPTOR sd = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr));
+    HOLD_LOCAL held(sd);
     ASSERT_TRUE(SetFileSecurityW(W(path).c_str(), DACL_SECURITY_INFORMATION, sd));
-    LocalFree(sd);
 }
 
 const char PROGRAM_ACL[] = "D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";

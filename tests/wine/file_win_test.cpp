@@ -7,6 +7,7 @@
 #include "common/fe.h"
 #include "common/file.h"
 #include "support/script.h"
+#include "win/hold.h"
 
 // Text modes go through the run-time's translation: CR LF on disk, LF in the program.
 TEST(FileWin, TextModesWriteCrLf) {
@@ -39,10 +40,8 @@ TEST(FileWin, TextModesWriteCrLf) {
 
 static std::wstring name_on_disk(const wchar_t* pattern) {
     WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW(pattern, &found);
-    if (h == INVALID_HANDLE_VALUE) return L"";
-    FindClose(h);
-    return found.cFileName;
+    HOLD_FIND h(FindFirstFileW(pattern, &found));
+    return h ? found.cFileName : L"";
 }
 
 TEST(FileWin, CzechNamesAreUnicodeOnDisk) {

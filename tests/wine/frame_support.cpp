@@ -6,6 +6,7 @@
 #include "swin/wgd.h"
 
 #include "wine/frame_support.h"
+#include "win/hold.h"
 
 #include <gtest/gtest.h>
 
@@ -122,11 +123,9 @@ bool loop_key(UINT message, WPARAM vk, bool shift, bool alt) {
 }
 
 TEXTMETRICW font_metrics(HWND w, HFONT font) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = SelectObject(dc, font);
+    WINDOW_DC dc(w);
+    SELECT_SCOPE selected(dc.get(), font);
     TEXTMETRICW m = {};
-    GetTextMetricsW(dc, &m);
-    SelectObject(dc, old);
-    ReleaseDC(w, dc);
+    GetTextMetricsW(dc.get(), &m);
     return m;
 }

@@ -15,6 +15,7 @@
 #include "win/pfu.h"
 
 #include "wine/frame_support.h"
+#include "win/hold.h"
 
 static std::vector<int> kinds(const TEST_MAIN* m) {
     std::vector<int> k;
@@ -257,11 +258,10 @@ TEST(Frame, TopWindowFromDialogSlots) {
 // The colours take the form the display asks for: solid colours on a display of more than
 // 256 colours, palette-relative ones with the palette on a 256-colour palette display.
 TEST(Frame, ColoursOnThisDisplay) {
-    HDC screen = GetDC(nullptr);
+    WINDOW_DC screen(nullptr);
     bool palette_display =
-        (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) && GetDeviceCaps(screen, SIZEPALETTE) == 256;
-    COLORREF brown = GetNearestColor(screen, RGB(192, 128, 0));
-    ReleaseDC(nullptr, screen);
+        (GetDeviceCaps(screen.get(), RASTERCAPS) & RC_PALETTE) && GetDeviceCaps(screen.get(), SIZEPALETTE) == 256;
+    COLORREF brown = GetNearestColor(screen.get(), RGB(192, 128, 0));
     // Run again by the test command on an X display of 256 colours: it must be one.
     if (GetEnvironmentVariableW(L"KORVAN_EXPECT_PALETTE", nullptr, 0)) {
         ASSERT_TRUE(palette_display);

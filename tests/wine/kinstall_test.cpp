@@ -10,6 +10,7 @@
 #include "support/run.h"
 #include "support/script.h"
 #include "support/win_files.h"
+#include "win/hold.h"
 
 // "$f" writes the function list and ends by itself with 0, without a window that waits.
 TEST(Kinstall, FunctionListSwitch) {
@@ -40,12 +41,11 @@ TEST(Kinstall, MemoryCheckingRun) {
 // another process, so its pixels are read from the screen).
 static unsigned long area_sum(HWND w, RECT r) {
     MapWindowPoints(w, nullptr, (POINT*)&r, 2);
-    HDC dc = GetDC(nullptr);
+    WINDOW_DC dc(nullptr);
     unsigned long sum = 0;
     for (int y = r.top; y < r.bottom; y++)
         for (int x = r.left; x < r.right; x++)
-            sum = sum * 31 + GetPixel(dc, x, y);
-    ReleaseDC(nullptr, dc);
+            sum = sum * 31 + GetPixel(dc.get(), x, y);
     return sum;
 }
 
@@ -124,9 +124,8 @@ TEST(Kinstall, DefaultSourceIsTheProgramsOwnDirectory) {
     SetEnvironmentVariableW(L"KORVAN_SOURCE_OUT", nullptr);
     if (had_results) SetEnvironmentVariableW(L"GTEST_OUTPUT", results);
     ASSERT_TRUE(started);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    HOLD_HANDLE process(pi.hProcess), thread(pi.hThread);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.get(), 60000));
     std::string expected = WIDE_n(build_dir().c_str());
     ST_upper(&expected[0]);
     EXPECT_EQ(expected, read_file("SOURCE.TXT"));

@@ -16,6 +16,7 @@
 #include "support/run.h"
 #include "support/win_files.h"
 #include "uninst/rm_ids.h"
+#include "win/hold.h"
 
 namespace {
 
@@ -41,12 +42,11 @@ struct UNMOUNT {
 
 // Where the system resolves a path, as GetFinalPathNameByHandleW gives it.
 std::string final_path_of(const std::string& path) {
-    HANDLE h = CreateFileW(W(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "";
+    HOLD_FILE h(CreateFileW(W(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return "";
     wchar_t buf[2048] = {};
-    DWORD n = GetFinalPathNameByHandleW(h, buf, 2048, 0);
-    CloseHandle(h);
+    DWORD n = GetFinalPathNameByHandleW(h.get(), buf, 2048, 0);
     return n && n < 2048 ? WIDE_n(buf) : "";
 }
 
@@ -622,11 +622,10 @@ TEST(Kremove, UnreadableRecordEndsUnattendedRun) {
         UNINST_add_file(inst.target.c_str(), "own.txt");
     });
     {
-        HANDLE held =
-            CreateFileW(W(inst.at("UNINST.LST")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        HOLD_FILE held(
+            CreateFileW(W(inst.at("UNINST.LST")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
         EXPECT_EQ(1, inst.run(L"-r"));
-        CloseHandle(held);
     }
     expect_victims(inst.target, {"own.txt"});
     EXPECT_TRUE(exists(inst.at("UNINST.LST")));

@@ -7,6 +7,7 @@
 
 #include "common/wide.h"
 #include "inst/urec.h"
+#include "win/hold.h"
 
 const char KRM_BATCH[] = "C:\\~VXLRMV~.BAT";
 
@@ -105,8 +106,7 @@ long unix_run(const std::string& program, const std::string& args) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    HOLD_HANDLE thread(pi.hThread), process(pi.hProcess);
     long code = -1;
     if (eventually([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000))
         code = atol(slurp(done).c_str());
@@ -142,35 +142,33 @@ std::string unix_dosdevices() {
 }
 
 void reg_make_link(HKEY root, const std::wstring& key, const std::wstring& target, const char* file, int line) {
-    HKEY h;
+    HOLD_KEY h;
     LONG rc = RegCreateKeyExW(root, key.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS | KEY_CREATE_LINK,
-                              nullptr, &h, nullptr);
+                              nullptr, h.out(), nullptr);
     if (rc != ERROR_SUCCESS) {
         ADD_FAILURE_AT(file, line) << "cannot create the link key, error " << rc;
         return;
     }
-    rc = RegSetValueExW(h, L"SymbolicLinkValue", 0, REG_LINK, (const BYTE*)target.c_str(),
+    rc = RegSetValueExW(h.get(), L"SymbolicLinkValue", 0, REG_LINK, (const BYTE*)target.c_str(),
                         (DWORD)(target.size() * sizeof(wchar_t)));
-    RegCloseKey(h);
     if (rc != ERROR_SUCCESS) ADD_FAILURE_AT(file, line) << "cannot set the link's target, error " << rc;
 }
 
 typedef LONG(NTAPI* NT_DELETE_KEY)(HANDLE);
 
 void reg_delete_link(HKEY root, const std::wstring& key) {
-    HKEY h;
-    if (RegOpenKeyExW(root, key.c_str(), REG_OPTION_OPEN_LINK, DELETE | KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return;
+    HOLD_KEY h;
+    if (RegOpenKeyExW(root, key.c_str(), REG_OPTION_OPEN_LINK, DELETE | KEY_QUERY_VALUE, h.out()) != ERROR_SUCCESS)
+        return;
     NT_DELETE_KEY del = (NT_DELETE_KEY)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey");
-    if (del) del(h);
-    RegCloseKey(h);
+    if (del) del(h.get());
 }
 
 bool reg_is_link(HKEY root, const std::wstring& key) {
-    HKEY h;
-    if (RegOpenKeyExW(root, key.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return false;
+    HOLD_KEY h;
+    if (RegOpenKeyExW(root, key.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, h.out()) != ERROR_SUCCESS)
+        return false;
     DWORD type = 0;
-    bool link = RegQueryValueExW(h, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-                type == REG_LINK;
-    RegCloseKey(h);
-    return link;
+    return RegQueryValueExW(h.get(), L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+           type == REG_LINK;
 }

@@ -19,6 +19,7 @@
 #include "swin2/ucc_titl.h"
 
 #include "wine/frame_support.h"
+#include "win/hold.h"
 
 static const char SRC[] = "screen_test";
 
@@ -172,7 +173,8 @@ TEST(Screen, ControlColours) {
     SCR_add_tree(s, 4, 0, 900, 1000, 600);
     SCR_create_controls(s);
     EXPECT_EQ(COL_get(WGD_app->colour_table, 6), s->background_colour);
-    HDC dc = GetDC(s->window);
+    WINDOW_DC held_dc(s->window);
+    HDC dc = held_dc.get();
     for (int id : {1, 2}) {
         SetBkColor(dc, RGB(1, 2, 3));
         EXPECT_EQ((LRESULT)s->background_brush,
@@ -184,14 +186,11 @@ TEST(Screen, ControlColours) {
                   SendMessageW(s->window, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)SCR_find(s, id)->window));
         EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetBkColor(dc));
     }
-    ReleaseDC(s->window, dc);
     // The background fills the client area.
     RedrawWindow(s->window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT c;
     GetClientRect(s->window, &c);
-    HDC screen_dc = GetDC(s->window);
-    COLORREF corner = GetPixel(screen_dc, c.right - 3, c.bottom - 3);
-    ReleaseDC(s->window, screen_dc);
+    COLORREF corner = GetPixel(WINDOW_DC(s->window).get(), c.right - 3, c.bottom - 3);
     EXPECT_EQ(COL_rgb(WGD_app->colour_table[6]), corner);
 }
 
@@ -423,7 +422,8 @@ TEST(Title, FittedFont) {
     ASSERT_NE(nullptr, t->font);
     RECT c;
     GetClientRect(a->window, &c);
-    HDC dc = GetDC(a->window);
+    WINDOW_DC held_dc(a->window);
+    HDC dc = held_dc.get();
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     auto measure = [&](int points, SIZE* size, TEXTMETRICW* m) {
         LOGFONTW lf = {};
@@ -431,13 +431,11 @@ TEST(Title, FittedFont) {
         lf.lfCharSet = EASTEUROPE_CHARSET;
         lf.lfQuality = PROOF_QUALITY;
         wcscpy(lf.lfFaceName, L"Times New Roman");
-        HFONT font = CreateFontIndirectW(&lf);
-        HGDIOBJ old = SelectObject(dc, font);
+        HOLD_FONT font(CreateFontIndirectW(&lf));
+        SELECT_SCOPE selected(dc, font.get());
         std::wstring w = WIDE_w(t->text);
         GetTextExtentPoint32W(dc, w.c_str(), (int)w.size(), size);
         GetTextMetricsW(dc, m);
-        SelectObject(dc, old);
-        DeleteObject(font);
     };
     SIZE size;
     TEXTMETRICW m;
@@ -446,7 +444,6 @@ TEST(Title, FittedFont) {
     EXPECT_LE(m.tmHeight, c.bottom);
     measure(t->points + 1, &size, &m);
     EXPECT_TRUE(size.cx > c.right || m.tmHeight > c.bottom) << t->points;
-    ReleaseDC(a->window, dc);
 
     // Eighty wide letters never fit: the smallest size stays.
     C_UCC_TITLE* wide = UCC_TITLE_of(SCR_find(s, 2)->window);

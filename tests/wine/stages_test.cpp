@@ -25,6 +25,7 @@
 #include "support/script.h"
 #include "support/win_files.h"
 #include "swin/wco.h"
+#include "win/hold.h"
 
 namespace fs = std::filesystem;
 
@@ -146,13 +147,12 @@ struct LINK {
 // A shortcut file read back through the shell's own link object.
 LINK read_link(const std::string& file) {
     LINK link;
-    HRESULT init = CoInitialize(nullptr);
-    IShellLinkW* shell_link = nullptr;
-    IPersistFile* persist = nullptr;
+    COM_SCOPE com;
+    HOLD_COM<IShellLinkW> shell_link;
+    HOLD_COM<IPersistFile> persist;
     wchar_t text[INFOTIPSIZE + 1];
-    if (SUCCEEDED(
-            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shell_link)) &&
-        SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, (void**)&persist)) &&
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shell_link.out())) &&
+        SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, persist.out())) &&
         SUCCEEDED(persist->Load(W(file).c_str(), STGM_READ))) {
         if (SUCCEEDED(shell_link->GetPath(text, INFOTIPSIZE, nullptr, SLGP_RAWPATH))) link.path = text;
         if (SUCCEEDED(shell_link->GetDescription(text, INFOTIPSIZE))) link.description = text;
@@ -161,9 +161,6 @@ LINK read_link(const std::string& file) {
     } else {
         link.path = L"(unreadable)";
     }
-    if (persist) persist->Release();
-    if (shell_link) shell_link->Release();
-    if (SUCCEEDED(init)) CoUninitialize();
     return link;
 }
 
@@ -285,18 +282,15 @@ TEST_F(InstStages, ShortcutsInStartMenuDesktopAndQuickLaunch) {
 // Installing again keeps what the existing shortcut holds beyond the three set values.
 TEST_F(InstStages, ExistingShortcutIsUpdatedInPlace) {
     {
-        HRESULT init = CoInitialize(nullptr);
-        IShellLinkW* shell_link = nullptr;
-        IPersistFile* persist = nullptr;
+        COM_SCOPE com;
+        HOLD_COM<IShellLinkW> shell_link;
+        HOLD_COM<IPersistFile> persist;
         ASSERT_HRESULT_SUCCEEDED(
-            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shell_link));
-        ASSERT_HRESULT_SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, (void**)&persist));
+            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shell_link.out()));
+        ASSERT_HRESULT_SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, persist.out()));
         shell_link->SetPath(L"C:\\STARY\\VXL5.EXE");
         shell_link->SetArguments(L"-x");
         ASSERT_HRESULT_SUCCEEDED(persist->Save(W(target + "Korvan.LNK").c_str(), TRUE));
-        persist->Release();
-        shell_link->Release();
-        if (SUCCEEDED(init)) CoUninitialize();
     }
     EXPECT_EQ(1, INST_make_shortcut("Korvan.LNK", "C:\\NOVY\\VXL5.EXE", "Popis č. 2", "C:\\Nový\\ř"));
     LINK link = read_link(target + "Korvan.LNK");

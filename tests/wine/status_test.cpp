@@ -11,6 +11,7 @@
 #include "win/we.h"
 
 #include "wine/frame_support.h"
+#include "win/hold.h"
 
 static std::string window_text(HWND w) {
     wchar_t text[300] = {};
@@ -23,12 +24,7 @@ static std::string window_text(HWND w) {
 TEST(Status, Layout) {
     FRAME f;
     C_SBAR* bar = f.main()->status_bar;
-    HDC dc = GetDC(bar->window);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm;
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(bar->window, dc);
+    TEXTMETRICW tm = font_metrics(bar->window, (HFONT)GetStockObject(DEFAULT_GUI_FONT));
     EXPECT_EQ(2 * 2 + tm.tmHeight + tm.tmExternalLeading + 2 * 1, SBAR_height(bar));
 
     RECT b;
