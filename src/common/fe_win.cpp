@@ -57,13 +57,14 @@ static HANDLE open_for_identity(const char* path) {
 }
 
 // The volume and file index identify a file whatever its name's spelling. Both are opened
-// before either is asked: the volume query is costly under Wine (a round trip to its mount
-// manager), and the usual second name, a copy's destination, does not exist yet.
+// before either is asked, the second first: the volume query is costly under Wine (a round
+// trip to its mount manager), and the usual second name, a copy's destination, does not
+// exist yet.
 bool FE_sys_same_file(const char* a, const char* b) {
-    HOLD_FILE ha(open_for_identity(a));
-    if (!ha) return false;
     HOLD_FILE hb(open_for_identity(b));
     if (!hb) return false;
+    HOLD_FILE ha(open_for_identity(a));
+    if (!ha) return false;
     BY_HANDLE_FILE_INFORMATION ia, ib;
     if (!GetFileInformationByHandle(ha.get(), &ia) || !GetFileInformationByHandle(hb.get(), &ib)) return false;
     return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&

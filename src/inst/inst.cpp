@@ -9,6 +9,7 @@
 #include "common/st.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
+#include "pack/copy.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";
@@ -77,7 +78,9 @@ static int16_t copy_to_target(const char* name) {
     char from[INST_PATH_SIZE], to[INST_PATH_SIZE];
     INST_join(from, INST_state.params->source, name);
     INST_join(to, INST_state.params->target, name);
-    return INST_copy_recorded(from, to);
+    int16_t done = INST_copy_recorded(from, to);
+    COPY_release_buffer();
+    return done;
 }
 
 int16_t INST_copy_readme_and_list() {

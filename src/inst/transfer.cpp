@@ -110,7 +110,18 @@ static int16_t transfer_packed(const char* source, const char* installed) {
     return done;
 }
 
+// The copy and unpack buffers serve every file of the transfer and go with it.
+namespace {
+struct TRANSFER_BUFFERS {
+    ~TRANSFER_BUFFERS() {
+        COPY_release_buffer();
+        C_ZIP::release_blocks();
+    }
+};
+} // namespace
+
 int16_t INST_transfer() {
+    TRANSFER_BUFFERS buffers;
     INST_PARAMS* p = INST_state.params;
     if (WE_BROKEN(!p)) return 0;
     INST_state.disk = 0;

@@ -13,15 +13,36 @@ enum { BUFFER_MAX = 0x3ffff };
 
 int32_t COPY_alloc_limit = BUFFER_MAX;
 
+// The block is kept from one copy to the next until COPY_release_buffer: under Wine every
+// block of this size is mapped afresh and faulted in page by page, which cost more than
+// copying a small file.
+static char* kept = nullptr;
+static int32_t kept_size = 0;
+
 // The largest block of 262143, 131071, ... 15 bytes that can be had: big enough that a
 // large file costs few system calls, and a copy still works when memory is short.
 static char* take_buffer(int32_t& size) {
+    if (kept && kept_size <= COPY_alloc_limit) {
+        size = kept_size;
+        return kept;
+    }
+    COPY_release_buffer();
     for (size = BUFFER_MAX; size >= 10; size /= 2) {
         if (size > COPY_alloc_limit) continue;
         char* buffer = (char*)MM_alloc(size, SRC, 32);
-        if (buffer) return buffer;
+        if (buffer) {
+            kept = buffer;
+            kept_size = size;
+            return buffer;
+        }
     }
     return nullptr;
+}
+
+void COPY_release_buffer() {
+    if (kept) MM_free(kept, SRC, __LINE__);
+    kept = nullptr;
+    kept_size = 0;
 }
 
 int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS progress) {
@@ -35,7 +56,6 @@ int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS pro
     FILE* in = FILE_sys_open(source, "rb");
     if (!in) {
         WE_error_f("Nelze otevřít soubor %s", source);
-        MM_free(buffer, SRC, __LINE__);
         return 0;
     }
     // Opening the destination for writing would empty the source itself.
@@ -43,7 +63,6 @@ int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS pro
     if (!out) {
         WE_error_f("Nelze otevřít soubor %s", destination);
         fclose(in);
-        MM_free(buffer, SRC, __LINE__);
         return 0;
     }
     int16_t result = 1;
@@ -74,6 +93,5 @@ int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS pro
     // A half-made copy is no file of the installation.
     if (!result) FE_delete(destination);
     fclose(in);
-    MM_free(buffer, SRC, __LINE__);
     return result;
 }

@@ -297,6 +297,18 @@ int16_t C_ZIP::compress_file(const char* in_path, const char* out_path) {
     return file_to_file(true, in_path, out_path);
 }
 
+// The two blocks of decompress_file, kept from one file to the next until
+// C_ZIP::release_blocks: under Wine every block of this size is mapped afresh and faulted in
+// page by page, which cost more than unpacking a small file.
+static char* kept_in = nullptr;
+static char* kept_out = nullptr;
+
+void C_ZIP::release_blocks() {
+    if (kept_in) MM_free(kept_in, SRC, __LINE__);
+    if (kept_out) MM_free(kept_out, SRC, __LINE__);
+    kept_in = kept_out = nullptr;
+}
+
 // Streams the packed file through two fixed blocks, so that memory stays the same whatever
 // the file's size.
 int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress) {
@@ -310,8 +322,10 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
         error = ZIP_FILE_ERROR;
         return 0;
     }
-    char* in_block = (char*)MM_alloc(IN_BLOCK, SRC, __LINE__);
-    char* out_block = in_block ? (char*)MM_alloc(OUT_BLOCK, SRC, __LINE__) : nullptr;
+    if (!kept_in) kept_in = (char*)MM_alloc(IN_BLOCK, SRC, __LINE__);
+    if (kept_in && !kept_out) kept_out = (char*)MM_alloc(OUT_BLOCK, SRC, __LINE__);
+    char* in_block = kept_in;
+    char* out_block = kept_in ? kept_out : nullptr;
     size_t got = out_block ? fread(in_block, 1, IN_BLOCK, in->stream) : 0;
     FILE_OBJ* out = nullptr;
     int rc = Z_OK;
@@ -365,8 +379,6 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
         }
         inflateEnd(&zs);
     }
-    if (in_block) MM_free(in_block, SRC, __LINE__);
-    if (out_block) MM_free(out_block, SRC, __LINE__);
     FILE_delete(in);
     if (out) {
         // A file left half written is removed.

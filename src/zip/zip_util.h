@@ -36,6 +36,8 @@ public:
     int16_t compress_file(const char* in_path, const char* out_path);
     // Streams through fixed blocks; `progress`, when given, hears the bytes written so far.
     int16_t decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress = nullptr);
+    // Gives back the blocks that decompress_file keeps for the next file.
+    static void release_blocks();
 
 private:
     int16_t read_whole(const char* path, char*& block, int32_t& length);
