@@ -56,9 +56,23 @@ void post_key(HWND d, UINT message, WPARAM key, LPARAM flags) {
 
 // Set KORVAN_DIALOG_SHOTS to a directory to have every dialog photographed: the answerer
 // leaves NN.ready there and waits until a screenshot taker outside removes it.
+bool shooting = false; // the answerer's own ticks wait meanwhile
+
 void offer_shot(HWND d, int n) {
     wchar_t dir[MAX_PATH];
     if (!GetEnvironmentVariableW(L"KORVAN_DIALOG_SHOTS", dir, MAX_PATH)) return;
+    // Painted, and shown by the window manager: Wine flushes its drawing while it pumps.
+    shooting = true;
+    RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 400;) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        Sleep(20);
+    }
+    shooting = false;
     wchar_t name[MAX_PATH + 16];
     swprintf(name, MAX_PATH + 16, L"%ls\\%02d.ready", dir, n);
     HANDLE f = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -137,7 +151,7 @@ ANSWERER& ANSWERER::input(const std::string& what) {
 
 void ANSWERER::tick(HWND, UINT, UINT_PTR, DWORD) {
     ANSWERER* a = active;
-    if (!a) return;
+    if (!a || shooting) return;
     HWND d = top_dialog();
     if (!d) return;
     DWORD now = GetTickCount();
@@ -154,7 +168,8 @@ void ANSWERER::tick(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     a->seen.push_back(look_at(d));
-    offer_shot(d, ++a->shots);
+    static int shots = 0;
+    offer_shot(d, ++shots);
     std::function<void(HWND)> step = std::move(a->steps.front());
     a->steps.pop_front();
     a->last_since = now;

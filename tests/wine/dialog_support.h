@@ -41,7 +41,6 @@ private:
     UINT_PTR timer;
     HWND last = nullptr;
     DWORD last_since = 0;
-    int shots = 0;
 };
 
 // The one enabled, visible dialog window of this thread, or null.
