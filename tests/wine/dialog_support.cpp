@@ -149,7 +149,7 @@ ANSWERER& ANSWERER::input(const std::string& what) {
     });
 }
 
-void ANSWERER::tick(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK ANSWERER::tick(HWND, UINT, UINT_PTR, DWORD) {
     ANSWERER* a = active;
     if (!a || shooting) return;
     HWND d = top_dialog();

@@ -34,7 +34,7 @@ public:
 
     std::vector<SEEN> seen;
 
-    static void tick(HWND, UINT, UINT_PTR, DWORD);
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
 
 private:
     std::deque<std::function<void(HWND)>> steps;

@@ -391,6 +391,20 @@ TEST(Dialogs, RunFailures) {
     EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
 }
 
+// A right click on a dialog gives the three rising tones; with the sound off, none.
+TEST(Dialogs, RightClickBeeps) {
+    FRAME f;
+    for (int16_t sound : {1, 0}) {
+        WE_sound = sound;
+        SCRIPT().clear();
+        ANSWERER a;
+        a.then([](HWND d) { SendMessageW(d, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5)); }).input("Esc");
+        run(new (SRC, __LINE__) PLAIN_DIALOG(101));
+        EXPECT_EQ(sound ? 3 : 0, SCRIPT().count(REPORT_BEEP));
+    }
+    WE_sound = 1;
+}
+
 // Every template of the program walks to its resource's exact size, in the test program
 // and in the installer itself.
 TEST(Dialogs, TemplatesWalkToTheirSize) {

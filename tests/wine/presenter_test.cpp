@@ -85,6 +85,7 @@ TEST(Presenter, QuestionsAndNoticeThroughDialogs) {
         EXPECT_EQ((on.left + on.right) / 2 - (s.rect.right - s.rect.left) / 2, s.rect.left) << c.caption;
         EXPECT_EQ((on.top + on.bottom) / 2 - (s.rect.bottom - s.rect.top) / 2, s.rect.top) << c.caption;
         EXPECT_TRUE(IsWindowEnabled(f.window()));
+        EXPECT_EQ(f.window(), GetActiveWindow()) << c.caption << " " << WIDE_to_utf8(c.input);
     }
 }
 
