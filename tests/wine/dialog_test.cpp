@@ -391,6 +391,56 @@ TEST(Dialogs, RunFailures) {
     EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
 }
 
+namespace {
+// A map with a row that is not live and one for a notification; closing only when allowed.
+class MAPPED_DIALOG : public PLAIN_DIALOG {
+public:
+    MAPPED_DIALOG() : PLAIN_DIALOG(102) {}
+    int16_t closing = 0;
+    int16_t can_close() override { return closing; }
+
+protected:
+    const DIALOG_MAP_ROW* message_map() const override {
+        static const DIALOG_MAP_ROW map[] = {
+            {1, WM_COMMAND, 7, [](C_DIALOG* d) { d->end_dialog(99); }},
+            {DIALOG_ROW_LIVE, WM_COMMAND, 5 << 16 | 7, [](C_DIALOG* d) { d->end_dialog(75); }},
+            {0, 0, 0, nullptr},
+        };
+        return map;
+    }
+};
+} // namespace
+
+// Commands 1 and 6 end the dialog only when it may close; a row must be live and match the
+// whole wparam; other commands without a row change nothing.
+TEST(Dialogs, CommandsAndMapRows) {
+    FRAME f;
+    struct CASE {
+        const char* steps; // commands posted in turn, by wparam
+        int32_t result;
+    } cases[] = {
+        {"1 6 7 allow 6", 6}, {"allow 1", 1}, {"7 327687", 75}, {"7 2", 2},
+    };
+    for (const CASE& c : cases) {
+        MAPPED_DIALOG* d = new (SRC, __LINE__) MAPPED_DIALOG;
+        ANSWERER a;
+        a.then([&, d](HWND w) {
+            std::string steps = c.steps;
+            size_t at = 0;
+            while (at < steps.size()) {
+                size_t end = steps.find(' ', at);
+                std::string step = steps.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                if (step == "allow")
+                    d->closing = 1;
+                else
+                    SendMessageW(w, WM_COMMAND, (WPARAM)std::stoul(step), 0);
+                at = end == std::string::npos ? steps.size() : end + 1;
+            }
+        });
+        EXPECT_EQ(c.result, run(d)) << c.steps;
+    }
+}
+
 // A right click on a dialog gives the three rising tones; with the sound off, none.
 TEST(Dialogs, RightClickBeeps) {
     FRAME f;
