@@ -6,7 +6,7 @@
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
-#include "swin/dlg.h"
+#include "swin/dialog.h"
 #include "swin/sbar.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "common/mm.h"
 #include "common/wide.h"
+#include "win/dw_wm.h"
 #include "win/we.h"
+
+static const char SRC[] = "..\\win\\we";
 
 void* (*WE_owner_hook)() = nullptr;
 void (*WE_message_hook)(const char* text) = nullptr;
@@ -47,21 +51,31 @@ public:
         MessageBoxW(o, WIDE_w(text).c_str(), WIDE_w(title).c_str(), MB_OK | icon | MB_TASKMODAL | MB_SETFOREGROUND);
     }
 
-    // Until the program's own message dialogs exist, questions are system message boxes;
-    // the box has no "all" button, so yes/no/all/cancel offers yes, no and cancel.
+    // Questions and notices are the program's own message dialogs; questions are centred
+    // in the work area, the notice over its owner.
     int16_t ask(WE_ASK kind, const char* title, const char* text) override {
-        UINT type = kind == WE_ASK_YES_NO       ? MB_YESNO | MB_ICONQUESTION
-                    : kind == WE_ASK_NOTICE     ? MB_OK | MB_ICONINFORMATION
-                                                : MB_YESNOCANCEL | MB_ICONQUESTION;
         HWND o = owner();
-        int r = MessageBoxW(o, WIDE_w(text).c_str(), WIDE_w(title).c_str(), type | MB_TASKMODAL | MB_SETFOREGROUND);
-        switch (r) {
-        case IDYES:
-        case IDOK: return WE_RES_OK;
-        case IDNO: return WE_RES_NO;
-        case IDCANCEL: return WE_RES_CANCEL;
-        default: return 0;
+        C_DIALOG* d = nullptr;
+        switch (kind) {
+        case WE_ASK_YES_NO: d = new (SRC, __LINE__) C_DW_WM_YES_NO(o, title, text); break;
+        case WE_ASK_YES_NO_ALL: d = new (SRC, __LINE__) C_DW_WM_YES_NO_ALL(o, title, text); break;
+        case WE_ASK_YES_NO_CANCEL: d = new (SRC, __LINE__) C_DW_WM_YES_NO_CANCEL(o, title, text); break;
+        case WE_ASK_NOTICE:
+            d = new (SRC, __LINE__) C_DW_WM_ANY_KEY(o, text);
+            if (d) d->place_over_parent();
+            break;
         }
+        if (!d) {
+            WE_internal_error(SRC, __LINE__);
+            return 0;
+        }
+        int32_t result;
+        {
+            DISABLED_WINDOWS disabled;
+            result = d->run_modal();
+        }
+        MM_destroy(d, SRC, __LINE__);
+        return (int16_t)result;
     }
 
     void message(const char* text) override {

@@ -16,7 +16,9 @@
 #include "support/run.h"
 #include "support/script.h"
 #include "swin/wco.h"
+#include "wine/dialog_support.h"
 #include "wine/engine_support.h"
+#include "wine/frame_support.h"
 
 namespace {
 
@@ -318,6 +320,81 @@ TEST(EngineE2E, SecondInstallationOverFirst) {
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
     EXPECT_EQ(full_record(w, w.entries(w.dist), false, false), records) << show(records);
     expect_installed(w, second);
+}
+
+namespace {
+// The program's main window and its presenter: questions and notices are its message
+// dialogs, errors its message boxes.
+struct ON_SCREEN {
+    FRAME frame;
+    C_WEP* saved = WE_set_presenter(WE_window_presenter());
+    ~ON_SCREEN() { WE_set_presenter(saved); }
+};
+
+// What the dialogs a run showed asked, each as caption: text.
+std::vector<std::string> asked(const ANSWERER& a) {
+    std::vector<std::string> out;
+    for (const SEEN& s : a.seen)
+        out.push_back(s.caption + ": " + (s.statics.empty() ? "" : s.statics.back()));
+    return out;
+}
+} // namespace
+
+// The same answered in the program's own dialogs, through their buttons and keys: the old
+// installation goes, its configuration is not taken over, existing files are overwritten.
+TEST(EngineE2E, SecondInstallationAnsweredInItsDialogs) {
+    WORLD w;
+    w.make_distribution("--plain");
+    {
+        ENGINE first(w.dist, w.target);
+        ASSERT_EQ(1, first.run());
+    }
+    SCRIPT().clear();
+    ON_SCREEN screen;
+    ENGINE second(w.dist, w.target);
+    ANSWERER a;
+    a.input("&Ano").input("Alt+N").input("Enter");
+    EXPECT_EQ(1, second.run());
+    std::vector<std::string> questions = asked(a);
+    ASSERT_EQ(3u, questions.size());
+    EXPECT_EQ(0u, questions[0].find("Dotaz: Na cílové cestě byla nalezena předchozí instalace Korvan.\n"))
+        << questions[0];
+    EXPECT_EQ(0u, questions[1].find("Dotaz: Pro novou instalaci může být převzata systémová konfigurace\n"))
+        << questions[1];
+    EXPECT_EQ("Dotaz: Existující soubory budou přepsány, pokračovat", questions[2]);
+    EXPECT_EQ(0, INST_state.config_taken_over);
+    EXPECT_TRUE(exists(w.target + "KREMOVE.ARGS"));
+    EXPECT_EQ(inst_lines(w), read_lines(w.target + "INST.LST"));
+    EXPECT_TRUE(IsWindowEnabled(screen.frame.window()));
+}
+
+// Diskettes asked for in the notice, a wrong one reported in an error box and the new
+// attempt asked in a question, all answered on the screen.
+TEST(EngineE2E, DiskettesAskedInTheirDialogs) {
+    WORLD w;
+    // The programs and the symbols on the first diskette, the rest on the second.
+    size_t programs = slurp(standins_dir() + "VXL5.EXE").size() + slurp(standins_dir() + "CONFIG.EXE").size() +
+                      slurp(standins_dir() + "KREMOVE.EXE").size();
+    w.make_distribution("--plain --capacity " + std::to_string(programs + 35000));
+    std::string floppy = w.root + "\\Disketa\\", disk2 = w.dist + "DISK2\\";
+    ASSERT_TRUE(exists(disk2 + "B.VXL"));
+    ASSERT_FALSE(exists(w.dist + "DISK3"));
+    fill_from(floppy, w.dist + "DISK1\\");
+    ON_SCREEN screen;
+    ENGINE engine(floppy, w.target);
+    ANSWERER a;
+    a.input("Enter") // the first diskette is still in
+        .input("OK")
+        .input("Alt+A")
+        .then([&](HWND d) {
+            fill_from(floppy, disk2);
+            SendMessageW(GetDlgItem(d, 1), BM_CLICK, 0, 0);
+        });
+    EXPECT_EQ(1, engine.run());
+    EXPECT_EQ(std::vector<std::string>({"Oznámení: Vlož DISK2", " Chyba : Nesprávná disketa",
+                                        "Dotaz: Zkusit znovu", "Oznámení: Vlož DISK2"}),
+              asked(a));
+    EXPECT_EQ(installed_tree(), tree(w.target));
 }
 
 // The same with the real uninstaller: it takes the first installation away (the user's own

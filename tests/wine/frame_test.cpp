@@ -7,7 +7,7 @@
 #include "common/mm.h"
 #include "common/st.h"
 #include "support/script.h"
-#include "swin/dlg.h"
+#include "swin/dialog.h"
 #include "swin/key.h"
 #include "swin/sbar.h"
 #include "swin/wgd.h"
