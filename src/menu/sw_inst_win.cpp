@@ -306,6 +306,9 @@ void C_SW_INST::start() {
     C_WT_CHECK* desktop = SCR_find_check(this, 12);
     C_WT_CHECK* quick = SCR_find_check(this, 13);
     if (!desktop || !quick || !params || running) return;
+    // Enter starts from an edit that still has the focus: what it shows is what runs.
+    source_left();
+    target_left();
     params->desktop_icon = CHECK_get(desktop) != 0;
     params->quick_launch_icon = CHECK_get(quick) != 0;
     INST_clear_info();
