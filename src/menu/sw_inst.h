@@ -23,6 +23,8 @@ public:
     SW_INST_ROW command_rows[SW_INST_ROWS] = {};
     int16_t running = 0;       // INST_run has not returned yet
     int16_t close_pending = 0; // a close came during the run: close once it has returned
+    int16_t progress_bar = -1; // the status bar's progress bar of the transfer, -1 before it
+    uint32_t progress_tick = 0;
 
     explicit C_SW_INST(C_UMAIN* owner);
     ~C_SW_INST() override;

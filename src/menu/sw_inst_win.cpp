@@ -11,6 +11,7 @@
 #include "inst/urec.h"
 #include "resources/version.h"
 #include "swin/fd.h"
+#include "swin/sbar.h"
 #include "swin/wgd.h"
 #include "swin2/umain.h"
 #include "win/hold.h"
@@ -302,6 +303,28 @@ static void toggle(C_SW_INST* s, int32_t id) {
 void C_SW_INST::toggle_desktop() { toggle(this, 12); }
 void C_SW_INST::toggle_quick_launch() { toggle(this, 13); }
 
+namespace {
+enum { PROGRESS_STEPS = 10000, PROGRESS_EVERY_MS = 200 };
+C_SW_INST* progress_form = nullptr;
+
+// The transfer's bytes on the status bar's progress bar, drawn and the window's messages
+// taken at most every PROGRESS_EVERY_MS, so that large files move the bar too without the
+// copy paying for it.
+void show_progress(uint64_t done, uint64_t) {
+    C_SW_INST* s = progress_form;
+    C_SBAR* bar = s && s->owner ? s->owner->status_bar : nullptr;
+    if (!bar || !INST_state.list_bytes) return;
+    uint32_t now = WE_ticks();
+    if (s->progress_bar >= 0 && now - s->progress_tick < PROGRESS_EVERY_MS) return;
+    s->progress_tick = now;
+    if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, PROGRESS_STEPS);
+    uint64_t bytes = INST_state.bytes_before + done;
+    if (bytes > INST_state.list_bytes) bytes = INST_state.list_bytes;
+    SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * PROGRESS_STEPS / INST_state.list_bytes));
+    WGD_pump_messages();
+}
+} // namespace
+
 void C_SW_INST::start() {
     C_WT_CHECK* desktop = SCR_find_check(this, 12);
     C_WT_CHECK* quick = SCR_find_check(this, 13);
@@ -317,7 +340,19 @@ void C_SW_INST::start() {
     SCR_enable(this, 16);
     SCR_focus(this, 16);
     running = 1;
+    progress_form = this;
+    progress_bar = -1;
+    INST_bytes_hook = show_progress;
     int16_t ok = INST_run(params);
+    INST_bytes_hook = nullptr;
+    progress_form = nullptr;
+    if (progress_bar >= 0 && owner) {
+        if (ok)
+            SBAR_progress_end(owner->status_bar, progress_bar);
+        else
+            SBAR_progress_clear(owner->status_bar);
+    }
+    progress_bar = -1;
     running = 0;
     if (ok) {
         WE_message("Instalace proběhla úspěšně");

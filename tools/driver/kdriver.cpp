@@ -81,11 +81,10 @@ std::wstring class_of(HWND w) {
     return c;
 }
 
-// A window's text without waiting forever on a program that is busy.
+// A window's text without waiting forever on a program that is busy; one message, so that
+// a program that only now and then takes messages answers at its first chance.
 std::wstring text_of(HWND w) {
-    DWORD_PTR n = 0;
-    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &n)) return L"";
-    std::vector<wchar_t> buffer(n + 2, L'\0');
+    std::vector<wchar_t> buffer(4096, L'\0');
     DWORD_PTR got = 0;
     if (!SendMessageTimeoutW(w, WM_GETTEXT, buffer.size(), (LPARAM)buffer.data(), SMTO_ABORTIFHUNG, 5000, &got))
         return L"";
@@ -226,22 +225,27 @@ private:
     }
 
     // A control by its id among the window's descendants that hold no windows themselves
-    // (the screens that carry the controls have ids of their own).
-    HWND control(const std::string& id) {
+    // (the screens that carry the controls have ids of their own); null when there is none.
+    HWND find_control(const std::string& id) {
         HWND m = need_main();
         if (id == "status") {
             for (HWND w : descendants(m)) {
                 std::wstring c = class_of(w);
                 if (c == L"SBAR_CLASS_NAME" || c == L"msctls_statusbar32") return w;
             }
-            fail("no status bar");
+            return nullptr;
         }
         char* end = nullptr;
         long n = strtol(id.c_str(), &end, 10);
         if (!end || *end) fail("not a control id: " + id);
         for (HWND w : descendants(m))
             if (GetDlgCtrlID(w) == n && !GetWindow(w, GW_CHILD)) return w;
-        fail("no control " + id);
+        return nullptr;
+    }
+    HWND control(const std::string& id) {
+        HWND w = find_control(id);
+        if (!w) fail("no control " + id);
+        return w;
     }
 
     // Field 0 of a status bar answers WM_GETTEXT, the program's own bar as the common one.
@@ -400,9 +404,11 @@ private:
         DWORD until = GetTickCount() + (DWORD)ms;
         std::wstring t;
         do {
-            t = read(id);
-            if (contains(t, part)) return;
-            if (WaitForSingleObject(need_program().hProcess, 50) == WAIT_OBJECT_0) break;
+            // The control may come with a screen that is still being made.
+            HWND c = find_control(id);
+            t = c ? text_of(c) : L"";
+            if (c && contains(t, part)) return;
+            if (WaitForSingleObject(need_program().hProcess, 10) == WAIT_OBJECT_0) break;
         } while ((int)(until - GetTickCount()) > 0);
         fail(id + " never held " + utf8(part) + " (it holds " + utf8(t) + ")");
     }
