@@ -5,6 +5,10 @@
 #include "swin2/scr1.h"
 
 enum { SW_INST_ROWS = 200, SW_INST_KIND = 100 };
+// The transfer's progress bar runs from 0 to SW_INST_PROGRESS_STEPS; it is drawn, and the
+// window's messages taken, at most every SW_INST_progress_ms.
+enum { SW_INST_PROGRESS_STEPS = 10000 };
+extern uint32_t SW_INST_progress_ms;
 
 class C_SW_INST;
 typedef void (C_SW_INST::*SW_INST_COMMAND)();

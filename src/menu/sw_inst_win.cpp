@@ -303,24 +303,25 @@ static void toggle(C_SW_INST* s, int32_t id) {
 void C_SW_INST::toggle_desktop() { toggle(this, 12); }
 void C_SW_INST::toggle_quick_launch() { toggle(this, 13); }
 
+uint32_t SW_INST_progress_ms = 200;
+
 namespace {
-enum { PROGRESS_STEPS = 10000, PROGRESS_EVERY_MS = 200 };
 C_SW_INST* progress_form = nullptr;
 
 // The transfer's bytes on the status bar's progress bar, drawn and the window's messages
-// taken at most every PROGRESS_EVERY_MS, so that large files move the bar too without the
-// copy paying for it.
+// taken at most every SW_INST_progress_ms, so that large files move the bar too without
+// the copy paying for it.
 void show_progress(uint64_t done, uint64_t) {
     C_SW_INST* s = progress_form;
     C_SBAR* bar = s && s->owner ? s->owner->status_bar : nullptr;
     if (!bar || !INST_state.list_bytes) return;
     uint32_t now = WE_ticks();
-    if (s->progress_bar >= 0 && now - s->progress_tick < PROGRESS_EVERY_MS) return;
+    if (s->progress_bar >= 0 && now - s->progress_tick < SW_INST_progress_ms) return;
     s->progress_tick = now;
-    if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, PROGRESS_STEPS);
+    if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, SW_INST_PROGRESS_STEPS);
     uint64_t bytes = INST_state.bytes_before + done;
     if (bytes > INST_state.list_bytes) bytes = INST_state.list_bytes;
-    SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * PROGRESS_STEPS / INST_state.list_bytes));
+    SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * SW_INST_PROGRESS_STEPS / INST_state.list_bytes));
     WGD_pump_messages();
 }
 } // namespace

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/mm.h"
 #include "common/st.h"
 #include "menu/sw_inst.h"
 #include "support/script.h"
+#include "swin/sbar.h"
 #include "swin/wgd.h"
+#include "swin2/umain.h"
 
 #include "wine/frame_support.h"
+#include "wine/suite_support.h"
 
 static const char SRC[] = "sw_inst_test";
 
@@ -161,4 +165,47 @@ TEST(InstallerForm, FailedRunReturnsToReady) {
         EXPECT_TRUE(SCR_is_enabled(s, id)) << id;
     EXPECT_FALSE(SCR_is_enabled(s, 16));
     EXPECT_EQ(s->quick_launch_available, SCR_is_enabled(s, 13));
+}
+
+namespace {
+std::vector<int32_t> progress_seen;
+C_SBAR* progress_bar_of = nullptr;
+void CALLBACK sample_progress(HWND, UINT, UINT_PTR, DWORD) {
+    for (const SBAR_PROGRESS_RECORD& p : progress_bar_of->progress)
+        if (p.active) progress_seen.push_back(p.current);
+}
+} // namespace
+
+// During the transfer the status bar's progress bar follows the bytes of the listed files,
+// inside a large file too, and only rises; a complete run ends it.
+TEST(InstallerForm, ProgressBarFollowsTheBytes) {
+    WORLD w;
+    std::string big(24 << 20, '\0');
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = (char)((i * 2654435761u) >> 13);
+    put(w.data + "VELKÝ.DAT", big);
+    w.make_distribution("--packed", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    SCR_set_text(s, 7, w.dist.c_str());
+    SCR_set_text(s, 10, w.target.c_str());
+    progress_seen.clear();
+    progress_bar_of = f.main()->status_bar;
+    uint32_t saved = SW_INST_progress_ms;
+    SW_INST_progress_ms = 0; // every step, so that the samples see them all
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, sample_progress);
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    KillTimer(nullptr, timer);
+    SW_INST_progress_ms = saved;
+    drain();
+    EXPECT_EQ("Instalace proběhla úspěšně", SCRIPT().texts(REPORT_MESSAGE).back());
+    ASSERT_FALSE(progress_seen.empty());
+    EXPECT_TRUE(std::is_sorted(progress_seen.begin(), progress_seen.end()));
+    // The large file is nearly all of the bytes: the bar moves while it is unpacked.
+    int inside = 0;
+    for (size_t i = 1; i < progress_seen.size(); i++)
+        if (progress_seen[i] != progress_seen[i - 1] && progress_seen[i] < SW_INST_PROGRESS_STEPS * 9 / 10) inside++;
+    EXPECT_GE(inside, 1) << progress_seen.size() << " samples, last " << progress_seen.back();
+    for (const SBAR_PROGRESS_RECORD& p : f.main()->status_bar->progress)
+        EXPECT_FALSE(p.active);
 }
