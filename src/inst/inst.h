@@ -28,6 +28,7 @@ struct INST_STATE {
     FILE_OBJ* list_file;       // INST.LST while the transfer runs
     uint64_t list_bytes;       // listed sizes of all entries, counted when the transfer starts
     uint64_t bytes_before;     // listed sizes of the entries before the current one
+    uint64_t bytes_installed;  // listed sizes of the entries installed
 };
 
 extern INST_STATE INST_state;

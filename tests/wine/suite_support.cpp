@@ -140,8 +140,28 @@ void expect_installed_outside(const WORLD& w) {
     // The program's path is quoted: the target may hold blanks.
     EXPECT_EQ(W("\"" + t + "EXE\\VXL5.EXE\" \"%1\""),
               reg_text(HKEY_CLASSES_ROOT, L"d32_file\\Shell\\Open\\command", nullptr));
-    EXPECT_EQ(L"Korvan V5.003-016",
-              reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"DisplayName"));
+    // The uninstall entry as the system's list of programs shows it.
+    EXPECT_EQ(L"Korvan V5.003-016", reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"DisplayName"));
+    EXPECT_EQ(W("\"" + t + "EXE\\KREMOVE.EXE\""), reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"UninstallString"));
+    EXPECT_EQ(L"5.003-016", reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"DisplayVersion"));
+    EXPECT_EQ(L"VXL", reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"Publisher"));
+    EXPECT_EQ(W(t + "EXE\\VXL5.EXE"), reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"DisplayIcon"));
+    EXPECT_EQ(W(no_slash(t)), reg_text(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, L"InstallLocation"));
+    uint64_t bytes = 0;
+    for (const FILE_SPEC& f : SUITE) {
+        std::string installed = std::string(f.dir) == "." ? t + f.name : t + f.dir + "\\" + f.name;
+        if (std::string(f.name) == "VARIB.EXE") installed = t + "EXE\\VXL5.EXE";
+        bytes += slurp(installed).size();
+    }
+    const std::pair<const wchar_t*, DWORD> numbers[] = {
+        {L"EstimatedSize", (DWORD)((bytes + 1023) / 1024)}, {L"NoModify", 1}, {L"NoRepair", 1}};
+    for (const auto& n : numbers) {
+        DWORD value = 0, size = sizeof value;
+        EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, n.first, RRF_RT_REG_DWORD, nullptr,
+                                              &value, &size))
+            << WIDE_to_utf8(WIDE_n(n.first).c_str());
+        EXPECT_EQ(n.second, value) << WIDE_to_utf8(WIDE_n(n.first).c_str());
+    }
     for (const std::string& link :
          {w.shell.programs + "\\Korvan\\Korvan.LNK", w.shell.programs + "\\Korvan\\Konfigurace Korvan.LNK",
           w.shell.programs + "\\Korvan\\Odinstalace Korvan.LNK", w.shell.desktop + "\\Korvan.LNK",
