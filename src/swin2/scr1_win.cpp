@@ -50,7 +50,8 @@ static void font_settings(LOGFONTW* f) {
         WCO_select(WCO_store, nullptr);
     }
     memset(f, 0, sizeof *f);
-    f->lfHeight = -height;
+    // The height is in pixels at 96 dots per inch; the layout's units follow the font.
+    f->lfHeight = -WGD_scale(height, WGD_screen_dpi());
     f->lfWeight = weight;
     f->lfItalic = (BYTE)(italic != 0);
     f->lfUnderline = (BYTE)(underline != 0);

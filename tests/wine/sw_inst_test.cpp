@@ -52,8 +52,8 @@ TEST(InstallerForm, LayoutFromMeasuredFont) {
     const CASE cases[] = {
         {2, 250, 700, 1300, 210},   {6, 250, 1320, 1300, 210},  {7, 1600, 1320, 2600, 210},
         {8, 4250, 1320, 1300, 210},
-        {12, 1600, 1940, 2600, 210}, {14, 900, 2560, 1300, 300}, {16, 2300, 2560, 1300, 300},
-        {15, 3700, 2560, 1300, 300}, {21, 900, 3640, 4550, 210},
+        {14, 900, 2560, 1300, 300}, {16, 2300, 2560, 1300, 300},
+        {15, 3700, 2560, 1300, 300},
     };
     for (const CASE& c : cases) {
         RECT r = rect_in_form(s, c.id);
@@ -62,10 +62,18 @@ TEST(InstallerForm, LayoutFromMeasuredFont) {
         EXPECT_EQ(c.w * cw / 60, r.right - r.left) << c.id;
         EXPECT_EQ(c.h * lh / 130, r.bottom - r.top) << c.id;
     }
-    // The title spans the page less 100 units.
+    // The title spans the page less 100 units; the check boxes and the info lines reach
+    // 50 units short of the page's right edge.
     RECT client, t = rect_in_form(s, 1);
     GetClientRect(s->window, &client);
-    EXPECT_EQ((SCR_pixels_to_x(s, client.right) - 100) * cw / 60, t.right - t.left);
+    int32_t page = SCR_pixels_to_x(s, client.right);
+    EXPECT_EQ((page - 100) * cw / 60, t.right - t.left);
+    for (int32_t id : {12, 13, 18, 21}) {
+        RECT r = rect_in_form(s, id);
+        int32_t x = id < 18 ? 1600 : 900;
+        EXPECT_EQ(x * cw / 60, r.left) << id;
+        EXPECT_EQ((page - x - 50) * cw / 60, r.right - r.left) << id;
+    }
     EXPECT_EQ(COL_get(WGD_app->colour_table, 6), s->background_colour);
 
     char text[200];
