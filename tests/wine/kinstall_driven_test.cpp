@@ -121,8 +121,10 @@ TEST(KinstallDriven, FreshByKeyboardThenOverTheFirst) {
     ASSERT_GT(w.target.size(), 80u);
     w.make_distribution("--packed");
     std::vector<std::string> tabs;
-    for (const char* id : {"8", "10", "11", "12", "13", "14", "15", "7"})
-        tabs.push_back(std::string("key Tab\nfocus ") + id);
+    for (const char* id : {"8", "10", "11", "12", "13", "14", "15", "7"}) {
+        tabs.push_back("key Tab");
+        tabs.push_back(std::string("focus ") + id);
+    }
     DRIVEN d;
     std::vector<std::string> keyboard = {"start " + in_quotes(WIDE_n((build_dir() + L"KINSTALL.exe").c_str())),
                                          "window UNI_MAIN_WINDOW",
