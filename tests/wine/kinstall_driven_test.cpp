@@ -223,10 +223,11 @@ TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
 
 // Runs that fail give the ready state back with the reason in Czech and leave nothing
 // unrecorded: a source without DISKLIST.LST, a target on a drive that does not exist;
-// then, with the source corrected, the installation succeeds.
-TEST(KinstallDriven, FailingRunsThenSuccess) {
+// then, with the source corrected, the installation succeeds, and the installed
+// uninstaller takes it away again, the uninstall entry with all its values included.
+TEST(KinstallDriven, FailingRunsThenSuccessThenRemoval) {
     WORLD w;
-    w.make_distribution("--plain");
+    w.make_distribution("--plain", WIDE_n((build_dir() + L"KREMOVE.exe").c_str()));
     std::string empty = w.root + "\\Prázdný\\";
     make_dirs(empty);
     std::vector<std::string> script = opening(empty, w.target);
@@ -257,4 +258,9 @@ TEST(KinstallDriven, FailingRunsThenSuccess) {
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
     EXPECT_EQ(full_record(w, w.entries(w.dist), false, true), records) << show(records);
     expect_installed_outside(w);
+
+    EXPECT_EQ(0, run_program(W(w.target + "EXE\\KREMOVE.EXE"), L"-r", W(w.root), 120000));
+    EXPECT_TRUE(eventually([&] { return !exists(w.target); })) << show(read_records(w.target + "UNINST.LST"));
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan"));
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\VXL"));
 }
