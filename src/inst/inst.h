@@ -26,6 +26,9 @@ struct INST_STATE {
     int16_t config_taken_over; // never cleared once set
     FILE_OBJ* uninstall_file;  // UNINST.LST while open
     FILE_OBJ* list_file;       // INST.LST while the transfer runs
+    uint64_t list_bytes;       // listed sizes of all entries, counted when the transfer starts
+    uint64_t bytes_before;     // listed sizes of the entries before the current one
+    uint64_t bytes_installed;  // listed sizes of the entries installed
 };
 
 extern INST_STATE INST_state;
@@ -63,7 +66,8 @@ int16_t INST_unpack(const char* packed, const char* unpacked);
 // it, the record written first and taken back when the copy fails (reported with `from`).
 int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progress = nullptr);
 // Told the bytes done inside the current file and its listed size while it is copied or
-// unpacked (for a progress bar); null when nobody listens.
+// unpacked (for a progress bar); null when nobody listens. The whole transfer's progress is
+// INST_state.bytes_before + done of INST_state.list_bytes.
 extern void (*INST_bytes_hook)(uint64_t done, uint64_t size);
 int16_t INST_write_configuration();
 int16_t INST_start_menu();

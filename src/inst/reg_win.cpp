@@ -31,8 +31,8 @@ int16_t REG_set_default(REG_ROOT root, const char* key, const char* text) {
     return REG_set_value(root, key, nullptr, text);
 }
 
-int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const char* text) {
-    if (WE_BROKEN(!key || !text)) return 0;
+// Writes one value of a key made when missing.
+static int16_t set_raw(REG_ROOT root, const char* key, const char* name, DWORD type, const BYTE* data, DWORD size) {
     HKEY base = root_key(root);
     if (!base) return 0;
     HOLD_KEY hk;
@@ -42,11 +42,20 @@ int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const ch
                         hk.out(), &disposition) != ERROR_SUCCESS)
         return 0;
     std::wstring value_name = name ? WIDE_w(name) : std::wstring();
+    return RegSetValueExW(hk.get(), name ? value_name.c_str() : nullptr, 0, type, data, size) == ERROR_SUCCESS ? 1 : 0;
+}
+
+int16_t REG_set_value(REG_ROOT root, const char* key, const char* name, const char* text) {
+    if (WE_BROKEN(!key || !text)) return 0;
     std::wstring data = WIDE_w(text);
     // REG_SZ counts bytes, the terminating zero included.
-    LONG rc = RegSetValueExW(hk.get(), name ? value_name.c_str() : nullptr, 0, REG_SZ, (const BYTE*)data.c_str(),
-                             (DWORD)((data.size() + 1) * sizeof(wchar_t)));
-    return rc == ERROR_SUCCESS ? 1 : 0;
+    return set_raw(root, key, name, REG_SZ, (const BYTE*)data.c_str(), (DWORD)((data.size() + 1) * sizeof(wchar_t)));
+}
+
+int16_t REG_set_number(REG_ROOT root, const char* key, const char* name, uint32_t number) {
+    if (WE_BROKEN(!key)) return 0;
+    DWORD value = number;
+    return set_raw(root, key, name, REG_DWORD, (const BYTE*)&value, sizeof value);
 }
 
 int16_t REG_get_value(REG_ROOT root, const char* key, const char* name, char* buffer, int32_t limit) {

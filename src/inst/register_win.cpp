@@ -12,6 +12,7 @@
 #include "inst/inst.h"
 #include "inst/reg.h"
 #include "inst/urec.h"
+#include "resources/version.h"
 #include "swin/wco.h"
 #include "win/hold.h"
 #include "win/we.h"
@@ -46,6 +47,8 @@ int16_t INST_register_app_path() {
     return 1;
 }
 
+// Besides the name and the command, what the system's list of programs shows: version,
+// publisher, icon, place, size in KiB, and that the suite offers no change and no repair.
 int16_t INST_register_uninstall() {
     if (!ready()) return 0;
     WE_message("Aktualizace registru (odinstalace) ...");
@@ -56,6 +59,24 @@ int16_t INST_register_uninstall() {
     // A command line: the program is quoted, since the installation's path may hold blanks.
     snprintf(text, sizeof text, "\"%sKREMOVE.EXE\"", CO_system.program_dir);
     if (!REG_set_value(REG_HKLM, UNINSTALL_KEY, "UninstallString", text)) WE_error("Chyba při ukládání registru");
+    char version[32], icon[PATH_BUF], place[PATH_BUF];
+    snprintf(version, sizeof version, "%d.%03d-%03d", CO_system.version_major, CO_system.version_minor,
+             CO_system.version_build);
+    snprintf(icon, sizeof icon, "%sVXL5.EXE", CO_system.program_dir);
+    snprintf(place, sizeof place, "%s", INST_state.params->target);
+    size_t n = strlen(place);
+    if (n > 3 && place[n - 1] == '\\') place[n - 1] = 0;
+    const char* const texts[][2] = {
+        {"DisplayVersion", version}, {"Publisher", KORVAN_PUBLISHER}, {"DisplayIcon", icon}, {"InstallLocation", place}};
+    bool ok = true;
+    for (const auto& t : texts)
+        ok = REG_set_value(REG_HKLM, UNINSTALL_KEY, t[0], t[1]) && ok;
+    uint64_t kib = (INST_state.bytes_installed + 1023) / 1024;
+    ok = REG_set_number(REG_HKLM, UNINSTALL_KEY, "EstimatedSize", kib > 0xffffffffu ? 0xffffffffu : (uint32_t)kib) &&
+         ok;
+    ok = REG_set_number(REG_HKLM, UNINSTALL_KEY, "NoModify", 1) && ok;
+    ok = REG_set_number(REG_HKLM, UNINSTALL_KEY, "NoRepair", 1) && ok;
+    if (!ok) WE_error("Chyba při ukládání registru");
     if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
     UNINST_add_hklm_key(UNINSTALL_KEY);
     return 1;

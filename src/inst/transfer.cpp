@@ -126,11 +126,16 @@ int16_t INST_transfer() {
     if (WE_BROKEN(!p)) return 0;
     INST_state.disk = 0;
     if (!INST_check_disk_label()) return 0;
+    // The sizes first, so that a progress bar is measured over the whole transfer.
+    INST_state.list_bytes = INST_state.bytes_before = INST_state.bytes_installed = 0;
+    if (IFL_open(p))
+        while (IFL_next(p))
+            INST_state.list_bytes += p->size;
     if (!IFL_open(p)) {
         if (!IFL_list_unusable(p)) WE_error_f("Chybná cesta/soubor nenalezen: %s", "DISKLIST.LST");
         return 0;
     }
-    while (IFL_next(p)) {
+    for (; IFL_next(p); INST_state.bytes_before += p->size) {
         INST_show_entry();
         char source[INST_PATH_SIZE], installed[INST_PATH_SIZE];
         INST_join(source, p->source, p->stored);
@@ -154,6 +159,7 @@ int16_t INST_transfer() {
             FE_rename(installed, main_exe);
         }
         IFL_write_inst_line(INST_state.list_file, p);
+        INST_state.bytes_installed += p->size;
     }
     if (IFL_list_unusable(p)) return 0;
     INST_clear_info();

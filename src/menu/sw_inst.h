@@ -5,6 +5,10 @@
 #include "swin2/scr1.h"
 
 enum { SW_INST_ROWS = 200, SW_INST_KIND = 100 };
+// The transfer's progress bar runs from 0 to SW_INST_PROGRESS_STEPS; it is drawn, and the
+// window's messages taken, at most every SW_INST_progress_ms.
+enum { SW_INST_PROGRESS_STEPS = 10000 };
+extern uint32_t SW_INST_progress_ms;
 
 class C_SW_INST;
 typedef void (C_SW_INST::*SW_INST_COMMAND)();
@@ -23,6 +27,8 @@ public:
     SW_INST_ROW command_rows[SW_INST_ROWS] = {};
     int16_t running = 0;       // INST_run has not returned yet
     int16_t close_pending = 0; // a close came during the run: close once it has returned
+    int16_t progress_bar = -1; // the status bar's progress bar of the transfer, -1 before it
+    uint32_t progress_tick = 0;
 
     explicit C_SW_INST(C_UMAIN* owner);
     ~C_SW_INST() override;

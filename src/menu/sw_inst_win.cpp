@@ -11,6 +11,7 @@
 #include "inst/urec.h"
 #include "resources/version.h"
 #include "swin/fd.h"
+#include "swin/sbar.h"
 #include "swin/wgd.h"
 #include "swin2/umain.h"
 #include "win/hold.h"
@@ -33,7 +34,14 @@ const char* SW_INST_edition_label(int32_t edition) {
 }
 
 namespace {
-enum { PAGE_WIDE = -1 }; // width: the page width less 100 units
+// Widths that follow the page: the page less 100 units; the page right of x less 50 units.
+// The info lines and the check boxes take what room there is, so that their texts are not
+// cut where the screen font is wider for its size (144 dots per inch, substituted fonts).
+enum { PAGE_WIDE = -1, PAGE_REST = -2 };
+
+int32_t width_on(int32_t page, int32_t x, int32_t width) {
+    return width == PAGE_WIDE ? page - 100 : width == PAGE_REST ? page - x - 50 : width;
+}
 
 struct CONTROL {
     int32_t id;
@@ -56,15 +64,15 @@ const CONTROL CONTROLS[] = {
     {9, WT_STATIC, "&Cílová cesta :", 250, 1580, 1300, 210, 0},
     {10, WT_EDIT, nullptr, 1600, 1580, 2600, 210, WS_TABSTOP},
     {11, WT_BUTTON, "Pr&ocházet ...", 4250, 1580, 1300, 210, WS_TABSTOP},
-    {12, WT_CHECK, "&Umístit ikonu aplikace na pracovní plochu", 1600, 1940, 2600, 210, WS_TABSTOP},
-    {13, WT_CHECK, "Umístit ikonu aplikace do systémové &lišty", 1600, 2200, 2600, 210, WS_TABSTOP},
+    {12, WT_CHECK, "&Umístit ikonu aplikace na pracovní plochu", 1600, 1940, PAGE_REST, 210, WS_TABSTOP},
+    {13, WT_CHECK, "Umístit ikonu aplikace do systémové &lišty", 1600, 2200, PAGE_REST, 210, WS_TABSTOP},
     {14, WT_BUTTON, "&Start instalace", 900, 2560, 1300, 300, WS_TABSTOP},
     {16, WT_BUTTON, "&Přerušit instalaci", 2300, 2560, 1300, 300, WS_TABSTOP},
     {15, WT_BUTTON, "&Konec", 3700, 2560, 1300, 300, WS_TABSTOP},
-    {18, WT_STATIC, "1", 900, 3010, 4550, 210, 0},
-    {19, WT_STATIC, "2", 900, 3220, 4550, 210, 0},
-    {20, WT_STATIC, "3", 900, 3430, 4550, 210, 0},
-    {21, WT_STATIC, "4", 900, 3640, 4550, 210, 0},
+    {18, WT_STATIC, "1", 900, 3010, PAGE_REST, 210, 0},
+    {19, WT_STATIC, "2", 900, 3220, PAGE_REST, 210, 0},
+    {20, WT_STATIC, "3", 900, 3430, PAGE_REST, 210, 0},
+    {21, WT_STATIC, "4", 900, 3640, PAGE_REST, 210, 0},
 };
 
 const char* const INTRO[] = {
@@ -84,17 +92,18 @@ const char* const DONE[] = {
 const int32_t READY[] = {7, 10, 8, 11, 12, 13, 14, 15};
 
 int16_t add(C_SW_INST* s, const CONTROL& c) {
+    int32_t w = c.width < 0 ? 100 : c.width; // a page width comes with the first size
     switch (c.kind) {
     case WT_TITLE:
-        return SCR_add_title(s, c.id, c.x, c.y, 100, c.height);
+        return SCR_add_title(s, c.id, c.x, c.y, w, c.height);
     case WT_STATIC:
-        return SCR_add_static(s, c.id, c.x, c.y, c.width, c.height);
+        return SCR_add_static(s, c.id, c.x, c.y, w, c.height);
     case WT_EDIT:
-        return SCR_add_edit(s, c.id, c.x, c.y, c.width, c.height);
+        return SCR_add_edit(s, c.id, c.x, c.y, w, c.height);
     case WT_BUTTON:
-        return SCR_add_button(s, c.id, c.x, c.y, c.width, c.height);
+        return SCR_add_button(s, c.id, c.x, c.y, w, c.height);
     case WT_CHECK:
-        return SCR_add_check(s, c.id, c.x, c.y, c.width, c.height);
+        return SCR_add_check(s, c.id, c.x, c.y, w, c.height);
     }
     return 0;
 }
@@ -230,7 +239,7 @@ C_SW_INST::~C_SW_INST() {
 LRESULT C_SW_INST::on_size(int32_t w, int32_t h, WPARAM type) {
     int32_t page = SCR_page_width(this);
     for (const CONTROL& c : CONTROLS)
-        SCR_set_rect(this, c.id, c.x, c.y, c.width == PAGE_WIDE ? page - 100 : c.width, c.height);
+        SCR_set_rect(this, c.id, c.x, c.y, width_on(page, c.x, c.width), c.height);
     SCR_move_controls(this);
     return C_CW::on_size(w, h, type);
 }
@@ -302,10 +311,36 @@ static void toggle(C_SW_INST* s, int32_t id) {
 void C_SW_INST::toggle_desktop() { toggle(this, 12); }
 void C_SW_INST::toggle_quick_launch() { toggle(this, 13); }
 
+uint32_t SW_INST_progress_ms = 200;
+
+namespace {
+C_SW_INST* progress_form = nullptr;
+
+// The transfer's bytes on the status bar's progress bar, drawn and the window's messages
+// taken at most every SW_INST_progress_ms, so that large files move the bar too without
+// the copy paying for it.
+void show_progress(uint64_t done, uint64_t) {
+    C_SW_INST* s = progress_form;
+    C_SBAR* bar = s && s->owner ? s->owner->status_bar : nullptr;
+    if (!bar || !INST_state.list_bytes) return;
+    uint32_t now = WE_ticks();
+    if (s->progress_bar >= 0 && now - s->progress_tick < SW_INST_progress_ms) return;
+    s->progress_tick = now;
+    if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, SW_INST_PROGRESS_STEPS);
+    uint64_t bytes = INST_state.bytes_before + done;
+    if (bytes > INST_state.list_bytes) bytes = INST_state.list_bytes;
+    SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * SW_INST_PROGRESS_STEPS / INST_state.list_bytes));
+    WGD_pump_messages();
+}
+} // namespace
+
 void C_SW_INST::start() {
     C_WT_CHECK* desktop = SCR_find_check(this, 12);
     C_WT_CHECK* quick = SCR_find_check(this, 13);
     if (!desktop || !quick || !params || running) return;
+    // Enter starts from an edit that still has the focus: what it shows is what runs.
+    source_left();
+    target_left();
     params->desktop_icon = CHECK_get(desktop) != 0;
     params->quick_launch_icon = CHECK_get(quick) != 0;
     INST_clear_info();
@@ -314,7 +349,19 @@ void C_SW_INST::start() {
     SCR_enable(this, 16);
     SCR_focus(this, 16);
     running = 1;
+    progress_form = this;
+    progress_bar = -1;
+    INST_bytes_hook = show_progress;
     int16_t ok = INST_run(params);
+    INST_bytes_hook = nullptr;
+    progress_form = nullptr;
+    if (progress_bar >= 0 && owner) {
+        if (ok)
+            SBAR_progress_end(owner->status_bar, progress_bar);
+        else
+            SBAR_progress_clear(owner->status_bar);
+    }
+    progress_bar = -1;
     running = 0;
     if (ok) {
         WE_message("Instalace proběhla úspěšně");

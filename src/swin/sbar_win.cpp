@@ -86,9 +86,11 @@ void xor_strip(C_SBAR* bar, HDC dc, int32_t left, int32_t top, int32_t right, in
 
 void on_size(C_SBAR* bar, int32_t width) {
     int32_t grip = grip_width(bar);
-    int32_t coord = setting("coord_field_size", 160);
-    int32_t status = setting("status_field_size", 100);
-    int32_t info = setting("info_field_size", 100);
+    // The field sizes are pixels at 96 dots per inch; the texts grow with the screen's.
+    int32_t dpi = WGD_screen_dpi();
+    int32_t coord = WGD_scale(setting("coord_field_size", 160), dpi);
+    int32_t status = WGD_scale(setting("status_field_size", 100), dpi);
+    int32_t info = WGD_scale(setting("info_field_size", 100), dpi);
     SBAR_EDGES e = SBAR_layout_edges(width, coord, status, info, grip);
     bar->edge_1 = e.edge[0];
     bar->edge_2 = e.edge[1];

@@ -76,3 +76,9 @@ int16_t COL_read_store(COL_ENTRY* table, C_WCO* store) {
     }
     return 1;
 }
+
+int32_t WGD_scale(int32_t pixels, int32_t dpi) {
+    if (dpi < 1) dpi = 96;
+    int64_t scaled = (int64_t)pixels * dpi;
+    return (int32_t)((scaled + (scaled >= 0 ? 48 : -48)) / 96);
+}

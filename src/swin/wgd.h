@@ -36,6 +36,9 @@ inline uint32_t COL_palette_rgb(const COL_ENTRY& e) {
 // processed. A quit message is posted again so that the main loop still sees it.
 int16_t WGD_pump_messages();
 
+// Pixels at 96 dots per inch as many at `dpi` (rounded; a dpi below 1 counts as 96).
+int32_t WGD_scale(int32_t pixels, int32_t dpi);
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -117,6 +120,8 @@ bool WGD_is_win95();
 bool WGD_is_win98();
 bool WGD_is_nt();
 bool WGD_is_win32s();
+// The screen's dots per inch (the program declares itself DPI-aware, so this is the true figure).
+int32_t WGD_screen_dpi();
 // Fills the numbers and, when a buffer is given, the service-pack text (at most 127
 // characters; the buffer holds 128 bytes); 0 when the query fails.
 int16_t WGD_windows_version(int32_t* major, int32_t* minor, int32_t* build, char* service_pack);

@@ -314,3 +314,9 @@ int16_t WGD_windows_version(int32_t* major, int32_t* minor, int32_t* build, char
     }
     return 1;
 }
+
+int32_t WGD_screen_dpi() {
+    WINDOW_DC screen(nullptr);
+    int32_t dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+    return dpi > 0 ? dpi : 96;
+}

@@ -10,6 +10,8 @@
 #include "win/hold.h"
 #include "win/we.h"
 
+enum { BW_DPI_CHANGED = 0x02E0 }; // WM_DPICHANGED, which older headers lack
+
 static const char SRC[] = "..\\swin2\\bw";
 
 C_BW::C_BW() {
@@ -142,6 +144,14 @@ LRESULT CALLBACK BW_window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lpar
     case WM_MOVE:
         bw->on_move(wparam, lparam);
         return 0;
+    case BW_DPI_CHANGED: {
+        // Moved to a screen of other dots per inch: the size the system suggests for it.
+        const RECT* r = (const RECT*)lparam;
+        if (r && !GetParent(w))
+            SetWindowPos(w, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SIZE:
         bw->on_size(LOWORD(lparam), HIWORD(lparam), wparam);
         return DefWindowProcW(w, message, wparam, lparam);

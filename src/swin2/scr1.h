@@ -33,6 +33,7 @@ public:
     int32_t char_width() override;
     int32_t line_height() override;
     int16_t pretranslate(MSG* msg) override;
+    int16_t on_set_focus() override;
 
     virtual int16_t on_control_removed(int32_t id);
     virtual LRESULT on_escape();

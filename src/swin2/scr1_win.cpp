@@ -50,7 +50,8 @@ static void font_settings(LOGFONTW* f) {
         WCO_select(WCO_store, nullptr);
     }
     memset(f, 0, sizeof *f);
-    f->lfHeight = -height;
+    // The height is in pixels at 96 dots per inch; the layout's units follow the font.
+    f->lfHeight = -WGD_scale(height, WGD_screen_dpi());
     f->lfWeight = weight;
     f->lfItalic = (BYTE)(italic != 0);
     f->lfUnderline = (BYTE)(underline != 0);
@@ -283,6 +284,18 @@ int16_t SCR_hide(C_SCR1* s, int32_t id) {
     CW_update_scroll_bars(s);
     return r;
 }
+// The screen passes the focus on: to its default button when it can take it, else to the
+// first control of the keyboard order that can.
+int16_t C_SCR1::on_set_focus() {
+    C_WT_UNI* first = nullptr;
+    for (C_WT_UNI* t : controls) {
+        if (!t || !t->window || !IsWindowEnabled(t->window) || !IsWindowVisible(t->window)) continue;
+        if (t->kind == WT_BUTTON && ((C_WT_BUTTON*)t)->is_default) return t->focus();
+        if (!first && (GetWindowLongW(t->window, GWL_STYLE) & WS_TABSTOP)) first = t;
+    }
+    return first ? first->focus() : 1;
+}
+
 int16_t SCR_focus(C_SCR1* s, int32_t id) {
     C_WT_UNI* t = SCR_find(s, id);
     return t ? t->focus() : 0;

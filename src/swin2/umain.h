@@ -28,6 +28,7 @@ public:
     void on_init(WPARAM wparam, LPARAM lparam) override;
     int16_t on_set_focus() override;
     int16_t on_kill_focus() override;
+    int16_t on_deactivated() override;
     int16_t on_key(uint16_t key) override;
     LRESULT on_query_end_session(LPARAM lparam) override;
     int16_t on_close_request() override;
@@ -46,6 +47,7 @@ public:
     // The topmost screen's slot, or -1 when the stack is empty.
     int top_slot() const;
     C_CW* top_screen() const;
+    HWND saved_focus = nullptr; // the control that had the focus when the window went inactive
 };
 
 int16_t UMAIN_create(C_UMAIN* umain);

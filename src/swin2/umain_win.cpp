@@ -65,7 +65,25 @@ LRESULT C_UMAIN::on_exit_size_move() {
 }
 
 void C_UMAIN::on_init(WPARAM, LPARAM) {}
-int16_t C_UMAIN::on_set_focus() { return 1; }
+// As a dialog does: the focus goes back to the control that had it when the window went
+// inactive (a message box, another program), or to the top screen when that control is
+// gone or disabled meanwhile; the frame itself takes no keys.
+int16_t C_UMAIN::on_set_focus() {
+    HWND f = saved_focus;
+    if (f && IsWindow(f) && IsChild(window, f) && IsWindowEnabled(f) && IsWindowVisible(f)) {
+        SetFocus(f);
+        return 1;
+    }
+    C_CW* top = top_screen();
+    if (top && top->window) SetFocus(top->window);
+    return 1;
+}
+
+int16_t C_UMAIN::on_deactivated() {
+    HWND f = GetFocus();
+    if (f && IsChild(window, f)) saved_focus = f;
+    return 1;
+}
 int16_t C_UMAIN::on_kill_focus() { return 1; }
 int16_t C_UMAIN::on_key(uint16_t) { return 1; }
 LRESULT C_UMAIN::on_query_end_session(LPARAM) { return 1; }

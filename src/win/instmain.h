@@ -14,8 +14,9 @@ public:
     int16_t show_message_line(const char* text) override;
 };
 
-// The window's place in a work area of that size: centred by its size alone.
-void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y);
+// The window's place in a work area of that size: centred by its size alone, the size
+// INSTMAIN_WIDTH x INSTMAIN_HEIGHT at 96 dots per inch, grown with the screen's.
+void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y, int32_t dpi = 96);
 
 // A new installer main window object, for the application run.
 C_UMAIN* INSTMAIN_new();

@@ -4,20 +4,22 @@
 
 #include "common/mm.h"
 #include "menu/sw_inst.h"
+#include "swin/wgd.h"
 
 static const char SRC[] = "..\\win\\instmain";
 
-void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y) {
-    *x = work_width / 2 - INSTMAIN_WIDTH / 2;
-    *y = work_height / 2 - INSTMAIN_HEIGHT / 2;
+void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y, int32_t dpi) {
+    *x = work_width / 2 - WGD_scale(INSTMAIN_WIDTH, dpi) / 2;
+    *y = work_height / 2 - WGD_scale(INSTMAIN_HEIGHT, dpi) / 2;
 }
 
 C_INSTMAIN::C_INSTMAIN() {
     RECT work = {0, 0, 0, 0};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    INSTMAIN_place(work.right - work.left, work.bottom - work.top, &x, &y);
-    width = INSTMAIN_WIDTH;
-    height = INSTMAIN_HEIGHT;
+    int32_t dpi = WGD_screen_dpi();
+    INSTMAIN_place(work.right - work.left, work.bottom - work.top, &x, &y, dpi);
+    width = WGD_scale(INSTMAIN_WIDTH, dpi);
+    height = WGD_scale(INSTMAIN_HEIGHT, dpi);
 }
 
 void C_INSTMAIN::on_init(WPARAM wparam, LPARAM lparam) {

@@ -131,3 +131,12 @@ TEST(Templates, LengthOfTheWholeTemplate) {
     big.w.push_back(0);
     EXPECT_EQ(0u, WRC_template_length(big.w.data(), big.bytes()));
 }
+
+// Pixels at 96 dots per inch grow with the screen's, rounded; no dpi counts as 96.
+TEST(Scale, PixelsFollowTheDotsPerInch) {
+    struct CASE {
+        int32_t pixels, dpi, expected;
+    } cases[] = {{600, 96, 600}, {600, 144, 900}, {8, 120, 10}, {7, 144, 11}, {440, 0, 440}, {-8, 144, -12}};
+    for (const CASE& c : cases)
+        EXPECT_EQ(c.expected, WGD_scale(c.pixels, c.dpi)) << c.pixels << " at " << c.dpi;
+}

@@ -376,7 +376,7 @@ namespace {
 struct HEARD {
     std::string path;
     bool recorded;
-    uint64_t done, size;
+    uint64_t done, size, before; // before: the transfer's bytes before this file
 };
 std::vector<HEARD> heard;
 
@@ -386,7 +386,7 @@ void listen(uint64_t done, uint64_t size) {
     if (heard.empty() || heard.back().path != path) {
         std::vector<RECORD> records = read_records(std::string(INST_state.params->target) + "UNINST.LST");
         heard.push_back({path, std::find(records.begin(), records.end(), RECORD{UNINST_FILE, path}) != records.end(),
-                         0, 0});
+                         0, 0, INST_state.bytes_before});
     }
     heard.back().done = done;
     heard.back().size = size;
@@ -395,7 +395,8 @@ void listen(uint64_t done, uint64_t size) {
 
 // Each file's record is on the disk before the file gets its first bytes, so an
 // installation killed in the middle leaves nothing unrecorded; the bytes hook hears each
-// file grow to its listed size, in a packed and in a plain distribution.
+// file grow to its listed size, in a packed and in a plain distribution, measured against
+// the whole transfer's listed bytes.
 TEST(Engine, FilesAreRecordedBeforeTheyAreMade) {
     for (int16_t packed : {1, 0}) {
         SCOPED_TRACE(packed ? "packed" : "plain");
@@ -423,6 +424,9 @@ TEST(Engine, FilesAreRecordedBeforeTheyAreMade) {
         INST_bytes_hook = nullptr;
         engine.after_run();
         ASSERT_EQ(2u, heard.size());
+        EXPECT_EQ(600005u, INST_state.list_bytes);
+        EXPECT_EQ(0u, heard[0].before);
+        EXPECT_EQ(5u, heard[1].before);
         EXPECT_EQ(at.target + "A.DAT", heard[0].path);
         EXPECT_EQ(at.target + "LIB\\B.DAT", heard[1].path);
         for (const HEARD& h : heard) {

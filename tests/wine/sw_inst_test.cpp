@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/mm.h"
 #include "common/st.h"
 #include "menu/sw_inst.h"
 #include "support/script.h"
+#include "swin/sbar.h"
 #include "swin/wgd.h"
+#include "swin2/umain.h"
 
 #include "wine/frame_support.h"
+#include "wine/suite_support.h"
 
 static const char SRC[] = "sw_inst_test";
 
@@ -48,8 +52,8 @@ TEST(InstallerForm, LayoutFromMeasuredFont) {
     const CASE cases[] = {
         {2, 250, 700, 1300, 210},   {6, 250, 1320, 1300, 210},  {7, 1600, 1320, 2600, 210},
         {8, 4250, 1320, 1300, 210},
-        {12, 1600, 1940, 2600, 210}, {14, 900, 2560, 1300, 300}, {16, 2300, 2560, 1300, 300},
-        {15, 3700, 2560, 1300, 300}, {21, 900, 3640, 4550, 210},
+        {14, 900, 2560, 1300, 300}, {16, 2300, 2560, 1300, 300},
+        {15, 3700, 2560, 1300, 300},
     };
     for (const CASE& c : cases) {
         RECT r = rect_in_form(s, c.id);
@@ -58,10 +62,18 @@ TEST(InstallerForm, LayoutFromMeasuredFont) {
         EXPECT_EQ(c.w * cw / 60, r.right - r.left) << c.id;
         EXPECT_EQ(c.h * lh / 130, r.bottom - r.top) << c.id;
     }
-    // The title spans the page less 100 units.
+    // The title spans the page less 100 units; the check boxes and the info lines reach
+    // 50 units short of the page's right edge.
     RECT client, t = rect_in_form(s, 1);
     GetClientRect(s->window, &client);
-    EXPECT_EQ((SCR_pixels_to_x(s, client.right) - 100) * cw / 60, t.right - t.left);
+    int32_t page = SCR_pixels_to_x(s, client.right);
+    EXPECT_EQ((page - 100) * cw / 60, t.right - t.left);
+    for (int32_t id : {12, 13, 18, 21}) {
+        RECT r = rect_in_form(s, id);
+        int32_t x = id < 18 ? 1600 : 900;
+        EXPECT_EQ(x * cw / 60, r.left) << id;
+        EXPECT_EQ((page - x - 50) * cw / 60, r.right - r.left) << id;
+    }
     EXPECT_EQ(COL_get(WGD_app->colour_table, 6), s->background_colour);
 
     char text[200];
@@ -161,4 +173,47 @@ TEST(InstallerForm, FailedRunReturnsToReady) {
         EXPECT_TRUE(SCR_is_enabled(s, id)) << id;
     EXPECT_FALSE(SCR_is_enabled(s, 16));
     EXPECT_EQ(s->quick_launch_available, SCR_is_enabled(s, 13));
+}
+
+namespace {
+std::vector<int32_t> progress_seen;
+C_SBAR* progress_bar_of = nullptr;
+void CALLBACK sample_progress(HWND, UINT, UINT_PTR, DWORD) {
+    for (const SBAR_PROGRESS_RECORD& p : progress_bar_of->progress)
+        if (p.active) progress_seen.push_back(p.current);
+}
+} // namespace
+
+// During the transfer the status bar's progress bar follows the bytes of the listed files,
+// inside a large file too, and only rises; a complete run ends it.
+TEST(InstallerForm, ProgressBarFollowsTheBytes) {
+    WORLD w;
+    std::string big(24 << 20, '\0');
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = (char)((i * 2654435761u) >> 13);
+    put(w.data + "VELKÝ.DAT", big);
+    w.make_distribution("--packed", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    SCR_set_text(s, 7, w.dist.c_str());
+    SCR_set_text(s, 10, w.target.c_str());
+    progress_seen.clear();
+    progress_bar_of = f.main()->status_bar;
+    uint32_t saved = SW_INST_progress_ms;
+    SW_INST_progress_ms = 0; // every step, so that the samples see them all
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, sample_progress);
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    KillTimer(nullptr, timer);
+    SW_INST_progress_ms = saved;
+    drain();
+    EXPECT_EQ("Instalace proběhla úspěšně", SCRIPT().texts(REPORT_MESSAGE).back());
+    ASSERT_FALSE(progress_seen.empty());
+    EXPECT_TRUE(std::is_sorted(progress_seen.begin(), progress_seen.end()));
+    // The large file is nearly all of the bytes: the bar moves while it is unpacked.
+    int inside = 0;
+    for (size_t i = 1; i < progress_seen.size(); i++)
+        if (progress_seen[i] != progress_seen[i - 1] && progress_seen[i] < SW_INST_PROGRESS_STEPS * 9 / 10) inside++;
+    EXPECT_GE(inside, 1) << progress_seen.size() << " samples, last " << progress_seen.back();
+    for (const SBAR_PROGRESS_RECORD& p : f.main()->status_bar->progress)
+        EXPECT_FALSE(p.active);
 }
