@@ -12,6 +12,7 @@
 
 #include "common/wide.h"
 #include "support/run.h"
+#include "wine/kremove_support.h"
 #include "wine/suite_support.h"
 
 namespace {
@@ -263,4 +264,33 @@ TEST(KinstallDriven, FailingRunsThenSuccessThenRemoval) {
     EXPECT_TRUE(eventually([&] { return !exists(w.target); })) << show(read_records(w.target + "UNINST.LST"));
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvan"));
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\VXL"));
+}
+
+// A target on a medium that cannot be written (a read-only bind mount; Wine runs as root
+// here, so no access right would stop it): the box says so in Czech, the form is ready
+// again and nothing is left there. (Needs a root that may mount; skipped elsewhere.)
+TEST(KinstallDriven, ReadOnlyTarget) {
+    WORLD w;
+    w.make_distribution("--packed");
+    std::string medium = w.root + "\\Médium\\";
+    make_dirs(medium);
+    std::string point = "\"$(realpath " + sh_quote(unix_path(medium)) + ")\"";
+    if (unix_run("mount", "--bind " + point + " " + point) != 0) GTEST_SKIP() << "mounts cannot be made here";
+    struct UNMOUNT {
+        std::string point;
+        ~UNMOUNT() { unix_run("umount", point); }
+    } unmount{point};
+    ASSERT_EQ(0, unix_run("mount", "-o remount,bind,ro " + point));
+    DRIVEN d;
+    ASSERT_EQ(0, d.run(opening(w.dist, medium + "Korvan\\") +
+                       std::vector<std::string>{"click 14",
+                                                "answer \"Nelze vytvořit adresář Korvan\" ok",
+                                                "wait status \"Instalace nebyla úspěšná\"",
+                                                "enabled 16 0",
+                                                "enabled 14 1",
+                                                "focus 14",
+                                                "close",
+                                                "expect-exit 0"}))
+        << d.log;
+    EXPECT_EQ(std::vector<std::string>{}, tree(medium));
 }
