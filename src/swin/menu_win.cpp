@@ -247,7 +247,7 @@ int16_t MENU_measure_item(HWND window, WPARAM id, MEASUREITEMSTRUCT* item) {
     SIZE size = {};
     GetTextExtentPoint32W(dc.get(), text.c_str(), (int)text.size(), &size);
     item->itemWidth = (UINT)size.cx + TEXT_LEFT;
-    item->itemHeight = (UINT)(size.cy < CELL ? CELL : size.cy);
+    item->itemHeight = (UINT)(size.cy < (LONG)CELL ? (LONG)CELL : size.cy);
     return 1;
 }
 

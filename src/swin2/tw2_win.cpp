@@ -111,7 +111,6 @@ static void enable_commands(TW_window* tw) {
 
 void TW_add_line(TW_window* tw, const char* text) {
     if (!tw || !text) return;
-    enable_commands(tw);
     int32_t length = (int32_t)strlen(text);
     if (length > tw->longest_chars) tw->longest_chars = length;
     if (tw->window && tw->font) {
@@ -134,6 +133,8 @@ void TW_add_line(TW_window* tw, const char* text) {
         tw->lines = grown;
         tw->capacity += TW_GROWTH;
     }
+    // After the line is in: the commands follow what the window holds.
+    enable_commands(tw);
     if (!tw->window) return;
     update_scroll_bars(tw);
     int32_t top = GetScrollPos(tw->window, SB_VERT);
