@@ -504,18 +504,22 @@ int16_t TW_open_window(TW_window* tw, C_SCR1* screen, int16_t variant) {
     tw->parent = screen->window;
     DWORD style, ex_style;
     int size;
+    POINT origin = {0, 0};
     if (variant == TW_EMBEDDED) {
         style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL;
         ex_style = WS_EX_TOPMOST | WS_EX_CLIENTEDGE;
         size = 0;
     } else {
-        style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+        // A window of its own, owned by the screen, at the screen's top-left corner: as a
+        // child it would lie under the screen's controls, which paint over their siblings.
+        style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
                 WS_MAXIMIZEBOX | WS_HSCROLL | WS_VSCROLL;
         ex_style = WS_EX_TOPMOST;
         size = 10;
+        ClientToScreen(tw->parent, &origin);
     }
     HWND w = CreateWindowExW(ex_style, WIDE_w(CLASS_NAME).c_str(), WIDE_w(tw->title ? tw->title : "").c_str(), style,
-                             0, 0, size, size, tw->parent, nullptr, instance(), tw);
+                             origin.x, origin.y, size, size, tw->parent, nullptr, instance(), tw);
     if (!w) return 0;
     tw->window = w;
     ShowWindow(w, SW_SHOW);

@@ -284,3 +284,30 @@ TEST(Menu, OwnerDrawnItems) {
     other.CtlType = ODT_BUTTON;
     EXPECT_EQ(0, MENU_draw_item(run.menu(), 0, &other));
 }
+
+namespace {
+C_MENU* tracked_menu = nullptr;
+std::vector<std::string> tracked_items;
+void CALLBACK look_and_close(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    tracked_items = texts(tracked_menu->levels[1].menu);
+    EndMenu();
+}
+} // namespace
+
+// A popup at a point is built like a submenu while the system tracks it.
+TEST(Menu, PopupAtAPoint) {
+    SAMPLER_RUN run;
+    PFU_ENTRY table[5] = {};
+    table[0].state = PFU_SEPARATOR;
+    table[1].id = SAMPLER_ABOUT;
+    table[2].state = PFU_SEPARATOR;
+    table[3].id = SAMPLER_EXIT;
+    table[4].state = PFU_END;
+    tracked_menu = run.menu();
+    tracked_items.clear();
+    SetForegroundWindow(run.window());
+    SetTimer(nullptr, 0, 300, look_and_close);
+    EXPECT_EQ(1, run.main()->show_popup_menu(table, 100, 100));
+    EXPECT_EQ(std::vector<std::string>({"&O vzorníku", "-", "&Konec"}), tracked_items);
+}

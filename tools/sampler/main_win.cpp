@@ -15,12 +15,19 @@
 // Constructed before the entry point, destroyed at process exit.
 static C_GDD global_data;
 
-// For screenshots: "-menu" drops the first menu down, "-floating" opens the floating text
-// window; either ends the program after ten seconds.
+// For screenshots: "-menu" drops the first menu down ("-menu -submenu" also opens its
+// submenu by its letter), "-floating" opens the floating text window; each ends the
+// program after ten seconds.
 static const wchar_t* command_line = L"";
 
 static void CALLBACK end_shot(HWND, UINT, UINT_PTR, DWORD) {
     ExitProcess(0);
+}
+
+// Types the mnemonic of "&Další" into the open menu, which opens that submenu.
+static void CALLBACK type_submenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (WGD_app && WGD_app->main_window) PostMessageW(WGD_app->main_window->window, WM_CHAR, L'd', 0);
 }
 
 static void CALLBACK stage_shot(HWND, UINT, UINT_PTR id, DWORD) {
@@ -32,6 +39,7 @@ static void CALLBACK stage_shot(HWND, UINT, UINT_PTR id, DWORD) {
     if (wcsstr(command_line, L"-menu")) {
         SetForegroundWindow(m->window);
         PostMessageW(m->window, WM_SYSCOMMAND, SC_KEYMENU, 's');
+        if (wcsstr(command_line, L"-submenu")) SetTimer(nullptr, 0, 1000, type_submenu);
     }
 }
 
