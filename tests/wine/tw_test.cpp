@@ -93,6 +93,42 @@ TEST(TextWindow, ViewFollowsOnlyNearTheEnd) {
     }
 }
 
+// Scrolling requests: lines and pages vertically, characters horizontally; top and bottom
+// only vertically; the scroll bar keeps the position in range.
+TEST(TextWindow, ScrollRequests) {
+    SAMPLER_RUN run;
+    TEXT_WINDOW t;
+    for (int i = 0; i < 40; i++)
+        TW_add_line_f(t.tw, "řádek %d se dvěma desítkami dalších znaků na konci, aby byl široký", i);
+    ASSERT_EQ(1, TW_open_window(t.tw, run.screen(), TW_EMBEDDED));
+    MoveWindow(t.tw->window, 10, 10, 150, 10 * t.tw->line_height, TRUE);
+    SendMessageW(t.tw->window, WM_VSCROLL, SB_TOP, 0);
+    int32_t visible = t.tw->client_height / t.tw->line_height, cw = t.tw->char_width;
+    struct CASE {
+        UINT message;
+        WPARAM request;
+        int bar;
+        int32_t expected;
+    } cases[] = {
+        {WM_VSCROLL, SB_LINEDOWN, SB_VERT, 1},
+        {WM_VSCROLL, SB_PAGEDOWN, SB_VERT, 1 + visible},
+        {WM_VSCROLL, SB_LINEUP, SB_VERT, visible},
+        {WM_VSCROLL, SB_BOTTOM, SB_VERT, 40 - visible},
+        {WM_VSCROLL, SB_LINEDOWN, SB_VERT, 40 - visible},
+        {WM_VSCROLL, SB_TOP, SB_VERT, 0},
+        {WM_VSCROLL, SB_LINEUP, SB_VERT, 0},
+        {WM_HSCROLL, SB_LINERIGHT, SB_HORZ, cw},
+        {WM_HSCROLL, SB_LINERIGHT, SB_HORZ, 2 * cw},
+        {WM_HSCROLL, SB_LINELEFT, SB_HORZ, cw},
+        {WM_HSCROLL, SB_BOTTOM, SB_HORZ, cw}, // not handled horizontally
+        {WM_HSCROLL, SB_PAGELEFT, SB_HORZ, 0},
+    };
+    for (const CASE& c : cases) {
+        SendMessageW(t.tw->window, c.message, c.request, 0);
+        EXPECT_EQ(c.expected, scroll_pos(t.tw, c.bar)) << c.message << " " << c.request;
+    }
+}
+
 // Lines added before the window are measured when it opens; clearing keeps the widest
 // line's width for the horizontal range.
 TEST(TextWindow, MeasuringAndClearing) {
