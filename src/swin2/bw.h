@@ -111,6 +111,16 @@ struct C_MENU;
 class C_BWM : public C_BW {
 public:
     C_MENU* menu = nullptr;
+
+    C_BWM();
+    ~C_BWM() override;
+    LRESULT on_init_menu_popup(WPARAM menu, LPARAM lparam) override;
+    LRESULT on_menu_select(WPARAM wparam, LPARAM lparam) override;
+    LRESULT on_measure_item(WPARAM wparam, MEASUREITEMSTRUCT* item) override;
+    LRESULT on_draw_item(WPARAM wparam, DRAWITEMSTRUCT* item) override;
+    LRESULT on_menu_char(WPARAM wparam, LPARAM lparam) override;
+    LRESULT on_command_first(WPARAM wparam, LPARAM lparam) override;
+    int16_t show_popup_menu(PFU_ENTRY* entries, int32_t x, int32_t y) override;
 };
 
 int16_t BWM_create(C_BWM* bwm);

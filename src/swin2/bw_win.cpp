@@ -1,6 +1,8 @@
 // The basic window and its common window procedure.
 #include "swin2/bw.h"
 
+#include "swin/menu.h"
+
 #include <cstring>
 
 #include "common/st.h"
@@ -313,16 +315,34 @@ int16_t BW_post_screen_pop(HWND w) {
     return PostMessageW(w, WMU_SCREEN_POP, 0, 0) ? 1 : 0;
 }
 
+// ---------------------------------------------------------------------------
+// The menu window: everything menu-related goes to its menu object.
+
+C_BWM::C_BWM() { MENU_create(menu, nullptr); }
+C_BWM::~C_BWM() { MENU_destroy(menu); }
+
+LRESULT C_BWM::on_init_menu_popup(WPARAM popup, LPARAM lparam) { return MENU_init_popup(menu, (HMENU)popup, lparam); }
+LRESULT C_BWM::on_menu_select(WPARAM wparam, LPARAM lparam) { return MENU_select(menu, wparam, lparam); }
+LRESULT C_BWM::on_measure_item(WPARAM wparam, MEASUREITEMSTRUCT* item) {
+    return MENU_measure_item(window, wparam, item);
+}
+LRESULT C_BWM::on_draw_item(WPARAM wparam, DRAWITEMSTRUCT* item) { return MENU_draw_item(menu, wparam, item); }
+LRESULT C_BWM::on_menu_char(WPARAM wparam, LPARAM lparam) { return MENU_char(menu, wparam, lparam); }
+// A menu command (no control) whose entry has a handler is handled here.
+LRESULT C_BWM::on_command_first(WPARAM wparam, LPARAM lparam) {
+    return lparam == 0 && MENU_command(menu, LOWORD(wparam)) ? 1 : 0;
+}
+int16_t C_BWM::show_popup_menu(PFU_ENTRY* entries, int32_t x, int32_t y) {
+    return MENU_popup_at(menu, entries, x, y);
+}
+
 int16_t BWM_create(C_BWM* bwm) {
     if (!BW_create(bwm)) return 0;
-    // No menu source in this program: the window keeps no menu bar.
-    BWM_remove_menu(bwm);
+    // Without a menu source the window keeps no menu bar.
+    MENU_attach(bwm->menu, bwm->window);
     return 1;
 }
 
 void BWM_remove_menu(C_BWM* bwm) {
-    if (bwm && bwm->window) {
-        SetMenu(bwm->window, nullptr);
-        DrawMenuBar(bwm->window);
-    }
+    if (bwm) MENU_remove(bwm->menu);
 }

@@ -48,6 +48,7 @@ int16_t SCR_add_static(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t widt
 int16_t SCR_add_edit(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_title(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_tree(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_text_window(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 // Registers a template made elsewhere (the first free slot); a null one, a taken id or a
 // full screen is an internal error and the template is destroyed.
 int16_t SCR_register(C_SCR1* s, C_WT_UNI* t);
@@ -66,6 +67,7 @@ C_WT_STATIC* SCR_find_static(C_SCR1* s, int32_t id);
 C_WT_EDIT* SCR_find_edit(C_SCR1* s, int32_t id);
 C_WT_TITLE* SCR_find_title(C_SCR1* s, int32_t id);
 C_WT_TREE* SCR_find_tree(C_SCR1* s, int32_t id);
+C_WT_TW* SCR_find_text_window(C_SCR1* s, int32_t id);
 
 int16_t SCR_set_text(C_SCR1* s, int32_t id, const char* text);
 int16_t SCR_get_text(C_SCR1* s, int32_t id, char* buffer, int32_t size);

@@ -167,6 +167,9 @@ template <class T> static int16_t add(C_SCR1* s, int32_t id, int32_t x, int32_t 
 int16_t SCR_add_button(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     return add<C_WT_BUTTON>(s, id, x, y, w, h);
 }
+int16_t SCR_add_text_window(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_TW>(s, id, x, y, w, h);
+}
 int16_t SCR_add_check(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     return add<C_WT_CHECK>(s, id, x, y, w, h);
 }
@@ -245,6 +248,7 @@ C_WT_STATIC* SCR_find_static(C_SCR1* s, int32_t id) { return find_kind<C_WT_STAT
 C_WT_EDIT* SCR_find_edit(C_SCR1* s, int32_t id) { return find_kind<C_WT_EDIT>(s, id, WT_EDIT); }
 C_WT_TITLE* SCR_find_title(C_SCR1* s, int32_t id) { return find_kind<C_WT_TITLE>(s, id, WT_TITLE); }
 C_WT_TREE* SCR_find_tree(C_SCR1* s, int32_t id) { return find_kind<C_WT_TREE>(s, id, WT_TREE); }
+C_WT_TW* SCR_find_text_window(C_SCR1* s, int32_t id) { return find_kind<C_WT_TW>(s, id, WT_TW); }
 
 // ---------------------------------------------------------------------------
 // Access by id.

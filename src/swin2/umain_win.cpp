@@ -4,6 +4,7 @@
 #include "common/date.h"
 #include "common/mm.h"
 #include "common/st.h"
+#include "swin/menu.h"
 #include "swin/sbar.h"
 #include "swin2/cw.h"
 #include "win/pfu.h"
@@ -100,8 +101,8 @@ LRESULT C_UMAIN::on_system_close() {
     return 0;
 }
 
-// No menu bar in this program, so no top-level entry to rebuild.
-int16_t C_UMAIN::on_function_state(int32_t) { return 1; }
+// A top-level entry's new state shows on the rebuilt bar; popups read theirs when they open.
+int16_t C_UMAIN::on_function_state(int32_t id) { return MENU_refresh(menu, id); }
 
 int16_t C_UMAIN::create_screen(C_CW**, int16_t) {
     WE_internal_error(SRC, __LINE__);
@@ -184,6 +185,7 @@ int16_t UMAIN_create(C_UMAIN* m) {
     ST_copy(m->title, "Titulek", BW_NAME_MAX);
     if (!BWM_create(m)) return 0;
     SBAR_open_window(m->status_bar, m->window);
+    if (m->menu) m->menu->status_bar = m->status_bar;
     m->resize_to_client();
     PostMessageW(m->window, WMU_INIT, 0, 0);
     SetTimer(m->window, BW_TIMER, BW_TIMER_MS, nullptr);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class C_SCR1;
+struct TW_window;
 
 // Kind numbers, used by the screen's navigation and typed finders.
 enum {
@@ -194,3 +195,18 @@ int16_t TREE_set_text(C_WT_TREE* t, int32_t id, const char* text);
 int16_t TREE_item_rect(C_WT_TREE* t, int32_t id, RECT* rect);
 int16_t TREE_count(C_WT_TREE* t, int32_t* count);
 int16_t TREE_visible_count(C_WT_TREE* t, int32_t* count);
+
+// Kind 9: a message text window embedded in the screen.
+class C_WT_TW : public C_WT_UNI {
+public:
+    TW_window* text_window = nullptr;
+    C_WT_TW(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    ~C_WT_TW() override;
+    int16_t create_window() override;
+};
+void TW_T_add_line(C_WT_TW* t, const char* text);
+void TW_T_add_line_f(C_WT_TW* t, const char* format, ...);
+void TW_T_clear(C_WT_TW* t);
+int16_t TW_T_save(C_WT_TW* t, const char* name);
+int16_t TW_T_load(C_WT_TW* t, const char* name);
+int16_t TW_T_print(C_WT_TW* t);

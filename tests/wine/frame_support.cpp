@@ -55,12 +55,12 @@ int16_t TEST_MAIN::show_message_line(const char* text) {
     return 1;
 }
 
-FRAME::FRAME() : saved_store(WCO_store) {
+FRAME::FRAME(C_UMAIN* (*make_main)()) : saved_store(WCO_store) {
     WCO_store = nullptr;
     WCO_new(WCO_store);
     EXPECT_EQ(1, WGD_app_create(GetModuleHandleW(nullptr)));
     EXPECT_EQ(1, WGD_register_classes());
-    WGD_app->main_window = new (SRC, __LINE__) TEST_MAIN;
+    WGD_app->main_window = make_main ? make_main() : new (SRC, __LINE__) TEST_MAIN;
     EXPECT_EQ(1, UMAIN_create(WGD_app->main_window));
     drain();
 }

@@ -45,7 +45,8 @@ public:
 // gone again at the end of the scope, the quit messages of the window included.
 class FRAME {
 public:
-    FRAME();
+    // The main window made by `make_main`; a TEST_MAIN without one.
+    explicit FRAME(C_UMAIN* (*make_main)() = nullptr);
     ~FRAME();
     TEST_MAIN* main() const;
     HWND window() const;

@@ -1,0 +1,265 @@
+// The sampler's main window, function table and screens.
+#include "sampler/sampler.h"
+
+#include <initializer_list>
+
+#include "common/mm.h"
+#include "common/st.h"
+#include "menu/menu_msg.h"
+#include "swin/wgd.h"
+#include "win/pfu.h"
+#include "win/we.h"
+
+static const char SRC[] = "sampler";
+
+static C_SAMPLER* owner_of(void* source) {
+    return source ? ((SAMPLER_SOURCE*)source)->main : nullptr;
+}
+
+static C_WT_TW* log_of(C_SAMPLER* m) {
+    C_SCR1* s = SAMPLER_controls_screen(m);
+    return s ? SCR_find_text_window(s, SAMPLER_LOG) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers.
+
+static int16_t show_controls(void* source) {
+    C_SAMPLER* m = owner_of(source);
+    return m && m->window ? BW_post_screen_replace(m->window, SAMPLER_CONTROLS) : 0;
+}
+
+static int16_t open_floating(void* source) {
+    return SAMPLER_open_floating(owner_of(source));
+}
+
+static int16_t add_line(void* source) {
+    C_SAMPLER* m = owner_of(source);
+    if (!m) return 0;
+    m->lines_added++;
+    TW_T_add_line_f(log_of(m), "Řádek záznamu č. %d", (int)m->lines_added);
+    if (m->floating) TW_add_line_f(m->floating, "Řádek záznamu č. %d", (int)m->lines_added);
+    return 1;
+}
+
+static int16_t clear_log(void* source) {
+    C_SAMPLER* m = owner_of(source);
+    if (!m) return 0;
+    TW_T_clear(log_of(m));
+    return 1;
+}
+
+// Flips a state bit of a function against the normal state.
+static int16_t toggle(int32_t id, uint16_t bit) {
+    if (!PFU_registry) return 0;
+    return PFU_set_state(PFU_registry, 0, id, (PFU_get_state(PFU_registry, id) & bit) ? (uint16_t)PFU_NORMAL : bit);
+}
+
+static int16_t toggle_check(void*) { return toggle(SAMPLER_TOGGLE_CHECK, PFU_CHECKED); }
+static int16_t toggle_help(void*) { return toggle(SAMPLER_HELP, PFU_DISABLED); }
+
+static int16_t about(void*) {
+    WE_message("Vzorník ovládacích prvků systému Korvan");
+    return 1;
+}
+
+static int16_t exit_sampler(void* source) {
+    C_SAMPLER* m = owner_of(source);
+    return m && m->window ? (int16_t)PostMessageW(m->window, WMU_CLOSE_REQUEST, 0, 0) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The function table.
+
+static PFU_ENTRY* file_menu(void*);
+static PFU_ENTRY* more_menu(void*);
+static PFU_ENTRY* options_menu(void*);
+static PFU_ENTRY* help_menu(void*);
+
+static constexpr PFU_ENTRY entry(int32_t id, uint16_t state, PFU_SUBMENU submenu, PFU_HANDLER handler) {
+    PFU_ENTRY e{};
+    e.id = id;
+    e.state = state;
+    e.type = PFU_TYPE_ALL | PFU_TYPE_UNLISTED;
+    e.submenu = submenu;
+    e.handler = handler;
+    return e;
+}
+static constexpr PFU_ENTRY separator() { return entry(0, PFU_SEPARATOR, nullptr, nullptr); }
+static constexpr PFU_ENTRY end() { return entry(0, PFU_END, nullptr, nullptr); }
+
+static PFU_ENTRY BAR[] = {entry(SAMPLER_FILE, PFU_NORMAL, file_menu, nullptr),
+                          entry(SAMPLER_OPTIONS, PFU_NORMAL, options_menu, nullptr),
+                          entry(SAMPLER_HELP, PFU_NORMAL | PFU_RIGHT, help_menu, nullptr), end()};
+// Separators lead, run and trail here on purpose: the menu shows each run once, inside.
+static PFU_ENTRY FILE_MENU[] = {separator(),
+                                entry(SAMPLER_CONTROLS_SCREEN, PFU_NORMAL, nullptr, show_controls),
+                                entry(SAMPLER_FLOATING, PFU_NORMAL, nullptr, open_floating),
+                                separator(),
+                                entry(0, PFU_SEPARATOR2, nullptr, nullptr),
+                                entry(SAMPLER_MORE, PFU_NORMAL, more_menu, nullptr),
+                                entry(SAMPLER_HIDDEN, PFU_HIDDEN, nullptr, about),
+                                separator(),
+                                entry(SAMPLER_EXIT, PFU_NORMAL, nullptr, exit_sampler),
+                                separator(),
+                                end()};
+static PFU_ENTRY MORE_MENU[] = {entry(SAMPLER_ADD_LINE, PFU_NORMAL, nullptr, add_line),
+                                entry(SAMPLER_CLEAR_LOG, PFU_NORMAL, nullptr, clear_log),
+                                entry(SAMPLER_PLAIN, PFU_CHECKED, nullptr, nullptr),
+                                entry(SAMPLER_DISABLED, PFU_DISABLED, nullptr, about), end()};
+static PFU_ENTRY OPTIONS_MENU[] = {entry(SAMPLER_TOGGLE_CHECK, PFU_NORMAL, nullptr, toggle_check),
+                                   entry(SAMPLER_TOGGLE_HELP, PFU_NORMAL, nullptr, toggle_help), end()};
+static PFU_ENTRY HELP_MENU[] = {entry(SAMPLER_ABOUT, PFU_NORMAL, nullptr, about), end()};
+
+static PFU_ENTRY* file_menu(void*) { return FILE_MENU; }
+static PFU_ENTRY* more_menu(void*) { return MORE_MENU; }
+static PFU_ENTRY* options_menu(void*) { return OPTIONS_MENU; }
+static PFU_ENTRY* help_menu(void*) { return HELP_MENU; }
+
+static PFU_ENTRY* top_entries(MENU_SOURCE*) { return BAR; }
+
+int16_t SAMPLER_register_functions(C_PFU* registry) {
+    static const struct {
+        int32_t id;
+        const char* text;
+    } TEXTS[] = {{SAMPLER_CONTROLS_SCREEN, "&Ovládací prvky"},
+                 {SAMPLER_FLOATING, "&Plovoucí textové okno"},
+                 {SAMPLER_MORE, "&Další"},
+                 {SAMPLER_ADD_LINE, "Přidat řádek do &záznamu"},
+                 {SAMPLER_CLEAR_LOG, "&Vymazat záznam"},
+                 {SAMPLER_TOGGLE_CHECK, "&Šířka čáry"},
+                 {SAMPLER_TOGGLE_HELP, "Zakázat &nápovědu"},
+                 {SAMPLER_ABOUT, "&O vzorníku"}};
+    for (const auto& t : TEXTS)
+        MSG_set_text(t.id, t.text);
+    for (PFU_ENTRY* table : {BAR, FILE_MENU, MORE_MENU, OPTIONS_MENU, HELP_MENU})
+        if (!PFU_register(registry, table)) return 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The controls screen: every control kind the framework has, a message text window among them.
+
+namespace {
+class CONTROLS_SCREEN : public C_SCR1 {
+public:
+    explicit CONTROLS_SCREEN(C_SAMPLER* o);
+    LRESULT on_control_command(int32_t id, int32_t code) override;
+};
+
+struct CONTROL {
+    int16_t (*add)(C_SCR1*, int32_t, int32_t, int32_t, int32_t, int32_t);
+    int32_t id, x, y, width, height;
+    const char* text;
+};
+
+const CONTROL CONTROLS[] = {
+    {SCR_add_title, SAMPLER_TITLE, 200, 100, 5400, 330, "Vzorník ovládacích prvků"},
+    {SCR_add_static, SAMPLER_LABEL, 200, 560, 1500, 210, "&Text řádku :"},
+    {SCR_add_edit, SAMPLER_EDIT, 1800, 540, 3800, 230, "Žluťoučký kůň úpěl ďábelské ódy"},
+    {SCR_add_button, SAMPLER_ADD, 200, 900, 1500, 260, "&Přidat řádek"},
+    {SCR_add_check, SAMPLER_CHECK, 1900, 920, 1700, 220, "&Zaškrtávací pole"},
+    {SCR_add_radio, SAMPLER_RADIO_A, 3800, 920, 900, 220, "Volba &A"},
+    {SCR_add_radio, SAMPLER_RADIO_B, 4800, 920, 900, 220, "Volba &B"},
+    {SCR_add_tree, SAMPLER_TREE, 200, 1350, 1700, 1500, nullptr},
+    {SCR_add_text_window, SAMPLER_LOG, 2000, 1350, 3600, 1500, nullptr},
+};
+} // namespace
+
+CONTROLS_SCREEN::CONTROLS_SCREEN(C_SAMPLER* o) : C_SCR1(o) {
+    screen_kind = SAMPLER_CONTROLS;
+    SCR_create(this);
+    BW_set_title(o, "Vzorník ovládacích prvků");
+    for (const CONTROL& c : CONTROLS) {
+        c.add(this, c.id, c.x, c.y, c.width, c.height);
+        if (c.text) SCR_set_text(this, c.id, c.text);
+    }
+    SCR_add_style(this, SAMPLER_RADIO_A, WS_GROUP);
+    SCR_set_default_button(this, SAMPLER_ADD);
+    C_WT_TW* log = SCR_find_text_window(this, SAMPLER_LOG);
+    TW_T_add_line(log, "Záznam zpráv vzorníku");
+    SCR_create_controls(this);
+    C_WT_TREE* tree = SCR_find_tree(this, SAMPLER_TREE);
+    TREE_add(tree, -1, 1, "Knihovny");
+    TREE_add(tree, 1, 2, "Schématické značky");
+    TREE_add(tree, 1, 3, "Pouzdra součástek");
+    TREE_expand(tree, 1);
+    CHECK_set(SCR_find_radio(this, SAMPLER_RADIO_A), 1);
+    resize_to_client();
+}
+
+LRESULT CONTROLS_SCREEN::on_control_command(int32_t id, int32_t code) {
+    C_SAMPLER* m = (C_SAMPLER*)owner;
+    if (id == SAMPLER_ADD && code == BN_CLICKED) {
+        char text[WT_EDIT_MAX + 1] = {};
+        SCR_get_text(this, SAMPLER_EDIT, text, WT_EDIT_MAX + 1);
+        TW_T_add_line(SCR_find_text_window(this, SAMPLER_LOG), text);
+        if (m && m->floating) TW_add_line(m->floating, text);
+        return 1;
+    }
+    if ((id == SAMPLER_CHECK) && code == BN_CLICKED) {
+        C_WT_CHECK* c = SCR_find_check(this, id);
+        CHECK_set(c, CHECK_get(c) == 1 ? 0 : 1);
+        return 1;
+    }
+    if ((id == SAMPLER_RADIO_A || id == SAMPLER_RADIO_B) && code == BN_CLICKED) {
+        CHECK_set(SCR_find_radio(this, SAMPLER_RADIO_A), id == SAMPLER_RADIO_A);
+        CHECK_set(SCR_find_radio(this, SAMPLER_RADIO_B), id == SAMPLER_RADIO_B);
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The main window.
+
+C_SAMPLER::C_SAMPLER() {
+    source.top_entries = top_entries;
+    source.show_bar = 1;
+    source.main = this;
+    if (menu) menu->source = &source;
+}
+
+C_SAMPLER::~C_SAMPLER() {
+    // The floating window is a child of a screen; it may be gone with it already.
+    TW_destroy(floating);
+}
+
+void C_SAMPLER::on_init(WPARAM wparam, LPARAM lparam) {
+    C_UMAIN::on_init(wparam, lparam);
+    BW_post_screen_push(window, SAMPLER_CONTROLS);
+}
+
+int16_t C_SAMPLER::create_screen(C_CW** slot, int16_t kind) {
+    if (kind == SAMPLER_CONTROLS && slot) *slot = new (SRC, __LINE__) CONTROLS_SCREEN(this);
+    return 1;
+}
+
+// Message lines land in the controls screen's log as well as in the status bar.
+int16_t C_SAMPLER::show_message_line(const char* text) {
+    TW_T_add_line(log_of(this), text);
+    return 1;
+}
+
+C_SCR1* SAMPLER_controls_screen(C_SAMPLER* m) {
+    C_CW* top = m ? m->top_screen() : nullptr;
+    return top && top->screen_kind == SAMPLER_CONTROLS ? (C_SCR1*)top : nullptr;
+}
+
+int16_t SAMPLER_open_floating(C_SAMPLER* m) {
+    C_SCR1* s = SAMPLER_controls_screen(m);
+    if (!s) return 0;
+    if (!m->floating) {
+        m->floating = TW_create();
+        if (!m->floating) return 0;
+        ST_dup("Informace", &m->floating->title);
+        TW_add_line(m->floating, "Plovoucí okno zpráv: Uložení, Tisk a Vymazání jsou v jeho systémové nabídce.");
+        TW_add_line(m->floating, "Příliš žluťoučký kůň úpěl ďábelské ódy.");
+    }
+    if (m->floating->window) return 1;
+    return TW_open_window(m->floating, s, TW_FLOATING);
+}
+
+C_UMAIN* SAMPLER_new() {
+    return new (SRC, __LINE__) C_SAMPLER;
+}
