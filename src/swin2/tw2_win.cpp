@@ -313,9 +313,9 @@ static TW_window* object_of(HWND w) {
 }
 
 static void save_with_chooser(TW_window* tw) {
-    char name[1025] = "TEXT.TXT";
-    if (FD_save_file(tw->window, "Textové soubory *.TXT|*.TXT|Všechny soubory *.*|*.*|", "TXT", name))
-        TW_save(tw, name);
+    static const char FILTER[] = "Textové soubory *.TXT\0*.TXT\0Všechny soubory *.*\0*.*\0";
+    char name[FD_NAME_SIZE] = "TEXT.TXT";
+    if (FD_save_file(tw->window, name, FILTER, "TXT", nullptr, 0)) TW_save(tw, name);
 }
 
 static void paint(TW_window* tw) {
