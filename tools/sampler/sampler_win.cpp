@@ -170,7 +170,7 @@ const CONTROL CONTROLS[] = {
     {SCR_add_list, SAMPLER_LIST, 2000, 3050, 1600, 700, nullptr},
     {SCR_add_key, SAMPLER_KEY, 3700, 3050, 1900, 240, nullptr},
     {SCR_add_rot, SAMPLER_ROT, 3700, 3380, 1900, 300, "Korvan: schémata, plošné spoje, knihovny a simulátor"},
-    {SCR_add_bitmap, SAMPLER_BITMAP, 200, 3400, 1700, 350, nullptr},
+    {SCR_add_bitmap, SAMPLER_BITMAP, 2000, 3850, 1600, 600, nullptr},
 };
 
 const char* const ITEMS[] = {"Schéma", "Plošný spoj", "Knihovna značek", "Simulátor"};
