@@ -96,6 +96,8 @@ HWND WGD_top_window();
 int16_t WGD_add_open_dialog(C_DIALOG* dialog);
 int16_t WGD_remove_open_dialog(C_DIALOG* dialog);
 HPALETTE WGD_palette();
+// Fills a rectangle with a colour, the application's palette selected and realised.
+void WGD_fill_rect(HDC dc, const RECT* r, COLORREF colour);
 
 // The object of a window procedure's window. WM_NCCREATE binds the window to the object
 // its creation passed (the object learns its window, the window keeps the object in its

@@ -10,7 +10,11 @@
 #include "swin/sbar.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
+#include "swin/ucc_key.h"
+#include "swin2/ucc_bmp.h"
+#include "swin2/ucc_rot.h"
 #include "swin2/ucc_titl.h"
+#include "swin2/ucc_trk.h"
 #include "swin2/umain.h"
 #include "win/hold.h"
 #include "win/pfu.h"
@@ -122,6 +126,13 @@ HPALETTE WGD_palette() {
     return WGD_app ? WGD_app->palette : nullptr;
 }
 
+void WGD_fill_rect(HDC dc, const RECT* r, COLORREF colour) {
+    PALETTE_SCOPE palette(dc, WGD_palette(), FALSE);
+    if (WGD_palette()) RealizePalette(dc);
+    HOLD_BRUSH brush(CreateSolidBrush(colour));
+    FillRect(dc, r, brush.get());
+}
+
 // ---------------------------------------------------------------------------
 // Window classes of the custom controls. Each control brings its own window procedure;
 // until a control exists here its class answers with the default procedure.
@@ -138,12 +149,12 @@ struct CONTROL_CLASS {
 const CONTROL_CLASS CONTROL_CLASSES[] = {
     {L"TABLE_CLASS_NAME", CS_DBLCLKS, false, COLOR_WINDOW + 1, false},
     {L"TABLE_TOOLTIP_CLASS_NAME", CS_DBLCLKS, true, COLOR_INFOBK + 1, true},
-    {L"UCC_KEY_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, true, COLOR_WINDOW + 1, false},
+    {L"UCC_KEY_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, true, COLOR_WINDOW + 1, false, UCC_KEY_proc},
     {L"TITLE_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_TITLE_proc},
-    {L"ROT_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
-    {L"VTRACK_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
-    {L"HTRACK_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
-    {L"BMP_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false},
+    {L"ROT_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_ROT_proc},
+    {L"VTRACK_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_VTRACK_proc},
+    {L"HTRACK_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_HTRACK_proc},
+    {L"BMP_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_BMP_proc},
 };
 } // namespace
 

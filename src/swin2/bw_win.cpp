@@ -113,7 +113,7 @@ static void key_message(C_BW* bw, WPARAM wparam) {
 }
 
 // A typed character as CP1250, the program's own code page; 0 for one the code page lacks.
-static char typed_char(WPARAM wparam) {
+char BW_typed_char(WPARAM wparam) {
     int b = WIDE_byte((uint32_t)(wparam & 0xFFFF));
     return b < 0 ? 0 : (char)b;
 }
@@ -121,7 +121,7 @@ static char typed_char(WPARAM wparam) {
 static LRESULT menu_char(C_BW* bw, WPARAM wparam, LPARAM lparam) {
     LRESULT r = bw->on_menu_char(wparam, lparam);
     if (HIWORD(r) != MNC_CLOSE) return r;
-    char text[2] = {typed_char(LOWORD(wparam)), 0};
+    char text[2] = {BW_typed_char(LOWORD(wparam)), 0};
     ST_upper(text);
     uint16_t code = KEY_from_alt_char(text[0]);
     if (!code || !bw->on_key(code)) return 0;
@@ -193,7 +193,7 @@ LRESULT CALLBACK BW_window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lpar
         key_message(bw, wparam);
         return DefWindowProcW(w, message, wparam, lparam);
     case WM_CHAR: {
-        uint16_t code = KEY_from_char(typed_char(wparam));
+        uint16_t code = KEY_from_char(BW_typed_char(wparam));
         if (code) bw->on_key(code);
         return 0;
     }

@@ -49,6 +49,13 @@ int16_t SCR_add_edit(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width,
 int16_t SCR_add_title(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_tree(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_text_window(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_combo(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_list(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_bitmap(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_rot(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_htrack(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_vtrack(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_key(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 // Registers a template made elsewhere (the first free slot); a null one, a taken id or a
 // full screen is an internal error and the template is destroyed.
 int16_t SCR_register(C_SCR1* s, C_WT_UNI* t);
@@ -68,6 +75,19 @@ C_WT_EDIT* SCR_find_edit(C_SCR1* s, int32_t id);
 C_WT_TITLE* SCR_find_title(C_SCR1* s, int32_t id);
 C_WT_TREE* SCR_find_tree(C_SCR1* s, int32_t id);
 C_WT_TW* SCR_find_text_window(C_SCR1* s, int32_t id);
+C_WT_COMBO* SCR_find_combo(C_SCR1* s, int32_t id);
+C_WT_LIST* SCR_find_list(C_SCR1* s, int32_t id);
+C_WT_BMP* SCR_find_bitmap(C_SCR1* s, int32_t id);
+C_WT_ROT* SCR_find_rot(C_SCR1* s, int32_t id);
+C_WT_HTRACK* SCR_find_htrack(C_SCR1* s, int32_t id);
+C_WT_VTRACK* SCR_find_vtrack(C_SCR1* s, int32_t id);
+C_WT_KEY* SCR_find_key(C_SCR1* s, int32_t id);
+
+// Track positions and ranges in screen units: vertical units for a horizontal track (a bar
+// that moves up and down), horizontal units for a vertical one. Another kind: internal error, 0.
+int16_t SCR_set_track_position(C_SCR1* s, int32_t id, int32_t position);
+int32_t SCR_get_track_position(C_SCR1* s, int32_t id);
+int16_t SCR_set_track_range(C_SCR1* s, int32_t id, int32_t low, int32_t high);
 
 int16_t SCR_set_text(C_SCR1* s, int32_t id, const char* text);
 int16_t SCR_get_text(C_SCR1* s, int32_t id, char* buffer, int32_t size);

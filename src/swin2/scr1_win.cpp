@@ -188,6 +188,27 @@ int16_t SCR_add_title(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, in
 int16_t SCR_add_tree(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     return add<C_WT_TREE>(s, id, x, y, w, h);
 }
+int16_t SCR_add_combo(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_COMBO>(s, id, x, y, w, h);
+}
+int16_t SCR_add_list(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_LIST>(s, id, x, y, w, h);
+}
+int16_t SCR_add_bitmap(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_BMP>(s, id, x, y, w, h);
+}
+int16_t SCR_add_rot(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_ROT>(s, id, x, y, w, h);
+}
+int16_t SCR_add_htrack(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_HTRACK>(s, id, x, y, w, h);
+}
+int16_t SCR_add_vtrack(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_VTRACK>(s, id, x, y, w, h);
+}
+int16_t SCR_add_key(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_KEY>(s, id, x, y, w, h);
+}
 
 int16_t SCR_create_controls(C_SCR1* s) {
     if (WE_BROKEN(!s)) return 0;
@@ -249,6 +270,43 @@ C_WT_EDIT* SCR_find_edit(C_SCR1* s, int32_t id) { return find_kind<C_WT_EDIT>(s,
 C_WT_TITLE* SCR_find_title(C_SCR1* s, int32_t id) { return find_kind<C_WT_TITLE>(s, id, WT_TITLE); }
 C_WT_TREE* SCR_find_tree(C_SCR1* s, int32_t id) { return find_kind<C_WT_TREE>(s, id, WT_TREE); }
 C_WT_TW* SCR_find_text_window(C_SCR1* s, int32_t id) { return find_kind<C_WT_TW>(s, id, WT_TW); }
+C_WT_COMBO* SCR_find_combo(C_SCR1* s, int32_t id) { return find_kind<C_WT_COMBO>(s, id, WT_COMBO); }
+C_WT_LIST* SCR_find_list(C_SCR1* s, int32_t id) { return find_kind<C_WT_LIST>(s, id, WT_LIST); }
+C_WT_BMP* SCR_find_bitmap(C_SCR1* s, int32_t id) { return find_kind<C_WT_BMP>(s, id, WT_BMP); }
+C_WT_ROT* SCR_find_rot(C_SCR1* s, int32_t id) { return find_kind<C_WT_ROT>(s, id, WT_ROT); }
+C_WT_HTRACK* SCR_find_htrack(C_SCR1* s, int32_t id) { return find_kind<C_WT_HTRACK>(s, id, WT_HTRACK); }
+C_WT_VTRACK* SCR_find_vtrack(C_SCR1* s, int32_t id) { return find_kind<C_WT_VTRACK>(s, id, WT_VTRACK); }
+C_WT_KEY* SCR_find_key(C_SCR1* s, int32_t id) { return find_kind<C_WT_KEY>(s, id, WT_KEY); }
+
+// The track with the id and its unit conversions; another kind is an internal error.
+static C_WT_TRACK* find_track(C_SCR1* s, int32_t id, int32_t (**to_pixels)(C_SCR1*, int32_t),
+                              int32_t (**to_units)(C_SCR1*, int32_t)) {
+    C_WT_UNI* t = SCR_find(s, id);
+    if (!t) return nullptr;
+    if (WE_BROKEN(t->kind != WT_HTRACK && t->kind != WT_VTRACK)) return nullptr;
+    bool across = t->kind == WT_HTRACK; // moves up and down
+    *to_pixels = across ? SCR_y_to_pixels : SCR_x_to_pixels;
+    *to_units = across ? SCR_pixels_to_y : SCR_pixels_to_x;
+    return (C_WT_TRACK*)t;
+}
+
+int16_t SCR_set_track_position(C_SCR1* s, int32_t id, int32_t position) {
+    int32_t (*to_pixels)(C_SCR1*, int32_t), (*to_units)(C_SCR1*, int32_t);
+    C_WT_TRACK* t = find_track(s, id, &to_pixels, &to_units);
+    return t ? TRACK_set_position(t, to_pixels(s, position)) : 0;
+}
+
+int32_t SCR_get_track_position(C_SCR1* s, int32_t id) {
+    int32_t (*to_pixels)(C_SCR1*, int32_t), (*to_units)(C_SCR1*, int32_t);
+    C_WT_TRACK* t = find_track(s, id, &to_pixels, &to_units);
+    return t ? to_units(s, TRACK_get_position(t)) : 0;
+}
+
+int16_t SCR_set_track_range(C_SCR1* s, int32_t id, int32_t low, int32_t high) {
+    int32_t (*to_pixels)(C_SCR1*, int32_t), (*to_units)(C_SCR1*, int32_t);
+    C_WT_TRACK* t = find_track(s, id, &to_pixels, &to_units);
+    return t ? TRACK_set_range(t, to_pixels(s, low), to_pixels(s, high)) : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Access by id.

@@ -32,3 +32,11 @@ C_UCC_TITLE* UCC_TITLE_of(HWND w);
 int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t);
 // The height of a font of n points on a device with that many pixels per inch.
 int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch);
+
+// A font of n points of the face (at most 31 characters used), East European characters.
+HFONT UCC_TITLE_make_font(HDC dc, const char* face, int32_t points);
+// Replaces *font by a new font of that size; 0 when none could be made (the old one stays).
+int16_t UCC_TITLE_take_font(HDC dc, const char* face, int32_t points, HFONT* font, int32_t* font_points);
+// The largest font, from `height` points down to the smallest size, whose character height
+// fits `height` pixels; 0 when none does (the last font made stays in *font).
+int16_t UCC_TITLE_fit_height(HDC dc, const char* face, int32_t height, HFONT* font, int32_t* points);

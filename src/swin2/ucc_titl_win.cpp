@@ -21,26 +21,36 @@ int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch) {
     return -(pixels_per_inch * points / 72);
 }
 
-static HFONT make_font(C_UCC_TITLE* t, HDC dc, int32_t points) {
+HFONT UCC_TITLE_make_font(HDC dc, const char* face, int32_t points) {
     LOGFONTW f = {};
     f.lfHeight = UCC_TITLE_font_height(points, GetDeviceCaps(dc, LOGPIXELSY));
     f.lfCharSet = EASTEUROPE_CHARSET;
     f.lfQuality = PROOF_QUALITY;
     f.lfPitchAndFamily = DEFAULT_PITCH;
-    std::wstring face = WIDE_w(t->face);
-    face.resize(face.size() < 31 ? face.size() : 31);
-    face.copy(f.lfFaceName, face.size());
+    // The face field holds 31 characters and the terminator.
+    std::wstring name = WIDE_w(face);
+    name.resize(name.size() < 31 ? name.size() : 31);
+    name.copy(f.lfFaceName, name.size());
     return CreateFontIndirectW(&f);
 }
 
-// Replaces the control's font by a new one of that size; false when none could be made.
-static bool take_font(C_UCC_TITLE* t, HDC dc, int32_t points) {
-    HFONT f = make_font(t, dc, points);
-    if (!f) return false;
-    if (t->font) DeleteObject(t->font);
-    t->font = f;
-    t->points = points;
-    return true;
+int16_t UCC_TITLE_take_font(HDC dc, const char* face, int32_t points, HFONT* font, int32_t* font_points) {
+    HFONT f = UCC_TITLE_make_font(dc, face, points);
+    if (!f) return 0;
+    if (*font) DeleteObject(*font);
+    *font = f;
+    *font_points = points;
+    return 1;
+}
+
+int16_t UCC_TITLE_fit_height(HDC dc, const char* face, int32_t height, HFONT* font, int32_t* points) {
+    for (int32_t n = height;; n--) {
+        if (n < UCC_TITLE_MIN_POINTS || !UCC_TITLE_take_font(dc, face, n, font, points)) return 0;
+        SELECT_SCOPE selected(dc, *font);
+        TEXTMETRICW m;
+        GetTextMetricsW(dc, &m);
+        if (m.tmHeight <= height) return 1;
+    }
 }
 
 int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t) {
@@ -49,19 +59,10 @@ int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t) {
     GetClientRect(t->window, &c);
     WINDOW_DC dc(t->window);
     if (!dc) return 0;
-    int32_t n = c.bottom;
-    // As high as the control allows...
-    for (;;) {
-        if (n < UCC_TITLE_MIN_POINTS || !take_font(t, dc.get(), n)) return 0;
-        SELECT_SCOPE selected(dc.get(), t->font);
-        TEXTMETRICW m;
-        GetTextMetricsW(dc.get(), &m);
-        if (m.tmHeight <= c.bottom) break;
-        n--;
-    }
-    // ...then as wide.
+    // As high as the control allows, then as wide.
+    if (!UCC_TITLE_fit_height(dc.get(), t->face, c.bottom, &t->font, &t->points)) return 0;
     std::wstring text = WIDE_w(t->text);
-    for (;;) {
+    for (int32_t n = t->points;;) {
         SIZE size = {0, 0};
         {
             SELECT_SCOPE selected(dc.get(), t->font);
@@ -69,7 +70,7 @@ int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t) {
         }
         if (size.cx <= c.right) return 1;
         n--;
-        if (n < UCC_TITLE_MIN_POINTS || !take_font(t, dc.get(), n)) return 0;
+        if (n < UCC_TITLE_MIN_POINTS || !UCC_TITLE_take_font(dc.get(), t->face, n, &t->font, &t->points)) return 0;
     }
 }
 
@@ -85,12 +86,7 @@ static void paint(C_UCC_TITLE* t) {
     HDC dc = p.get();
     RECT c;
     GetClientRect(t->window, &c);
-    {
-        PALETTE_SCOPE palette(dc, WGD_palette(), FALSE);
-        if (WGD_palette()) RealizePalette(dc);
-        HOLD_BRUSH back(CreateSolidBrush(t->back_colour));
-        FillRect(dc, &c, back.get());
-    }
+    WGD_fill_rect(dc, &c, t->back_colour);
     if (!t->font && !UCC_TITLE_fit_font(t)) return;
     if (!t->font) return;
     SELECT_SCOPE selected(dc, t->font);

@@ -145,6 +145,105 @@ int16_t EDIT_clear(C_WT_EDIT* t);
 int16_t EDIT_limit(C_WT_EDIT* t, int32_t n);
 int32_t EDIT_get_limit(C_WT_EDIT* t);
 
+// Kind 6: a combo box of texts.
+class C_WT_COMBO : public C_WT_UNI {
+public:
+    C_WT_COMBO(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+int16_t COMBO_reset(C_WT_COMBO* t);
+int16_t COMBO_add(C_WT_COMBO* t, const char* text);
+// The item into a buffer of `size` bytes; too small a buffer is an internal error.
+int16_t COMBO_get_item(C_WT_COMBO* t, int32_t index, char* buffer, int32_t size);
+int16_t COMBO_count(C_WT_COMBO* t, int32_t* count);
+int16_t COMBO_get_selection(C_WT_COMBO* t, int32_t* index);
+int16_t COMBO_get_top(C_WT_COMBO* t, int32_t* index);
+int16_t COMBO_select(C_WT_COMBO* t, int32_t index);
+int16_t COMBO_select_text(C_WT_COMBO* t, const char* text);
+int16_t COMBO_set_top(C_WT_COMBO* t, int32_t index);
+int16_t COMBO_get_selected_text(C_WT_COMBO* t, char* buffer, int32_t size);
+
+// Kind 7: a list box of texts.
+class C_WT_LIST : public C_WT_UNI {
+public:
+    C_WT_LIST(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+int16_t LIST_reset(C_WT_LIST* t);
+int16_t LIST_add(C_WT_LIST* t, const char* text);
+int16_t LIST_get_item(C_WT_LIST* t, int32_t index, char* buffer, int32_t size);
+int16_t LIST_count(C_WT_LIST* t, int32_t* count);
+int16_t LIST_get_selection(C_WT_LIST* t, int32_t* index);
+int16_t LIST_selected_count(C_WT_LIST* t, int32_t* count);
+int16_t LIST_get_top(C_WT_LIST* t, int32_t* index);
+int16_t LIST_select(C_WT_LIST* t, int32_t index);
+int16_t LIST_set_top(C_WT_LIST* t, int32_t index);
+int16_t LIST_selected_items(C_WT_LIST* t, int32_t* items, int32_t capacity);
+
+// Kind 10: a picture from a .BMP file, stretched to the control.
+class C_WT_BMP : public C_WT_UNI {
+public:
+    char image_name[WT_NAME_MAX + 1] = {};
+    C_WT_BMP(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    int16_t after_create() override;
+};
+// 1 when the file was shown; 0 when the default picture stands in for it.
+int16_t BMP_set_image(C_WT_BMP* t, const char* name);
+int16_t BMP_clear_image(C_WT_BMP* t);
+int16_t BMP_keep_aspect(C_WT_BMP* t, int16_t flag);
+
+// Kind 12: a line of text that scrolls sideways when it is wider than the control.
+class C_WT_ROT : public C_WT_UNI {
+public:
+    char* owned_text = nullptr;
+    char face_name[WT_NAME_MAX + 1] = {};
+    unsigned char text_colour_index = WT_NO_COLOUR, second_colour_index = WT_NO_COLOUR,
+                  back_colour_index = WT_NO_COLOUR;
+    int32_t pixel_shift = -1, timer_period = -1; // -1: not set
+
+    C_WT_ROT(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    ~C_WT_ROT() override;
+    int16_t after_create() override;
+    int16_t set_text(const char* text) override;
+    int16_t set_colour_a(int32_t index) override;
+    int16_t set_colour_b(int32_t index) override;
+};
+int16_t ROT_clear(C_WT_ROT* t);
+int16_t ROT_set_second_colour(C_WT_ROT* t, int32_t index);
+int16_t ROT_set_face(C_WT_ROT* t, const char* name);
+int16_t ROT_set_shift(C_WT_ROT* t, int32_t pixels);
+int16_t ROT_set_period(C_WT_ROT* t, int32_t ms);
+
+// Kinds 13 and 14: the tracks, a bar dragged up and down or left and right.
+class C_WT_TRACK : public C_WT_UNI {
+public:
+    unsigned char first_colour_index = WT_NO_COLOUR, bar_colour_index = WT_NO_COLOUR;
+    int32_t range_min = -1, range_max = -1, position = -1; // -1: not set
+
+    C_WT_TRACK(C_SCR1* screen, int16_t kind, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+    int16_t after_create() override;
+    int16_t set_colour_b(int32_t index) override;
+};
+class C_WT_HTRACK : public C_WT_TRACK {
+public:
+    C_WT_HTRACK(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+class C_WT_VTRACK : public C_WT_TRACK {
+public:
+    C_WT_VTRACK(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+int16_t TRACK_set_first_colour(C_WT_TRACK* t, int32_t index);
+// The control's answer, or 1 without window.
+int16_t TRACK_set_range(C_WT_TRACK* t, int32_t minimum, int32_t maximum);
+int16_t TRACK_set_position(C_WT_TRACK* t, int32_t position);
+int32_t TRACK_get_position(C_WT_TRACK* t);
+
+// Kind 16: the key-entry control.
+class C_WT_KEY : public C_WT_UNI {
+public:
+    C_WT_KEY(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+int16_t KEY_set(C_WT_KEY* t, uint16_t code);
+uint16_t KEY_get(C_WT_KEY* t);
+
 // Kind 11: the title control (one line in a font fitted to the control).
 class C_WT_TITLE : public C_WT_UNI {
 public:

@@ -18,39 +18,13 @@
 #include "swin2/scr1.h"
 #include "swin2/ucc_titl.h"
 
+#include "wine/form_support.h"
 #include "wine/frame_support.h"
 #include "win/hold.h"
 
 static const char SRC[] = "screen_test";
 
 namespace {
-
-// A screen that records the commands of its controls.
-class FORM_SCREEN : public C_SCR1 {
-public:
-    std::vector<std::pair<int32_t, int32_t>> commands;
-    explicit FORM_SCREEN(C_UMAIN* owner) : C_SCR1(owner) { SCR_create(this); }
-    LRESULT on_control_command(int32_t id, int32_t code) override {
-        commands.push_back({id, code});
-        return 1;
-    }
-    std::vector<int32_t> clicked() const {
-        std::vector<int32_t> ids;
-        for (auto& c : commands)
-            if (c.second == BN_CLICKED) ids.push_back(c.first);
-        return ids;
-    }
-};
-
-// A test form as the main window's only screen; the window destroys it.
-FORM_SCREEN* open_form(FRAME& f) {
-    FORM_SCREEN* s = new (SRC, __LINE__) FORM_SCREEN(f.main());
-    f.main()->screens[0] = s;
-    f.main()->resize_to_client();
-    SetForegroundWindow(f.window());
-    drain();
-    return s;
-}
 
 RECT client_rect_of(HWND control) {
     RECT r;

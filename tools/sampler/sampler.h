@@ -21,6 +21,13 @@ enum {
     SAMPLER_RADIO_A = 6,
     SAMPLER_RADIO_B = 7,
     SAMPLER_TREE = 8,
+    SAMPLER_COMBO = 9,
+    SAMPLER_LIST = 10,
+    SAMPLER_BITMAP = 11,
+    SAMPLER_ROT = 12,
+    SAMPLER_HTRACK = 13,
+    SAMPLER_VTRACK = 14,
+    SAMPLER_KEY = 15,
     SAMPLER_LOG = 17
 };
 // Functions: the bar's popups and the commands of the sampler's own texts (text slots).

@@ -6,6 +6,7 @@
 #include "common/mm.h"
 #include "common/st.h"
 #include "menu/menu_msg.h"
+#include "swin/key.h"
 #include "swin/wgd.h"
 #include "win/pfu.h"
 #include "win/we.h"
@@ -163,7 +164,16 @@ const CONTROL CONTROLS[] = {
     {SCR_add_radio, SAMPLER_RADIO_B, 4800, 920, 900, 220, "Volba &B"},
     {SCR_add_tree, SAMPLER_TREE, 200, 1350, 1700, 1500, nullptr},
     {SCR_add_text_window, SAMPLER_LOG, 2000, 1350, 3600, 1500, nullptr},
+    {SCR_add_vtrack, SAMPLER_VTRACK, 1920, 1350, 60, 1500, nullptr},
+    {SCR_add_htrack, SAMPLER_HTRACK, 200, 2900, 5400, 40, nullptr},
+    {SCR_add_combo, SAMPLER_COMBO, 200, 3050, 1700, 1000, nullptr},
+    {SCR_add_list, SAMPLER_LIST, 2000, 3050, 1600, 700, nullptr},
+    {SCR_add_key, SAMPLER_KEY, 3700, 3050, 1900, 240, nullptr},
+    {SCR_add_rot, SAMPLER_ROT, 3700, 3380, 1900, 300, "Korvan: schémata, plošné spoje, knihovny a simulátor"},
+    {SCR_add_bitmap, SAMPLER_BITMAP, 2000, 3850, 1600, 600, nullptr},
 };
+
+const char* const ITEMS[] = {"Schéma", "Plošný spoj", "Knihovna značek", "Simulátor"};
 } // namespace
 
 CONTROLS_SCREEN::CONTROLS_SCREEN(C_SAMPLER* o) : C_SCR1(o) {
@@ -185,6 +195,17 @@ CONTROLS_SCREEN::CONTROLS_SCREEN(C_SAMPLER* o) : C_SCR1(o) {
     TREE_add(tree, 1, 3, "Pouzdra součástek");
     TREE_expand(tree, 1);
     CHECK_set(SCR_find_radio(this, SAMPLER_RADIO_A), 1);
+    for (const char* item : ITEMS) {
+        COMBO_add(SCR_find_combo(this, SAMPLER_COMBO), item);
+        LIST_add(SCR_find_list(this, SAMPLER_LIST), item);
+    }
+    COMBO_select(SCR_find_combo(this, SAMPLER_COMBO), 0);
+    LIST_select(SCR_find_list(this, SAMPLER_LIST), 1);
+    KEY_set(SCR_find_key(this, SAMPLER_KEY), KB_f(2));
+    ROT_set_second_colour(SCR_find_rot(this, SAMPLER_ROT), 4);
+    BMP_keep_aspect(SCR_find_bitmap(this, SAMPLER_BITMAP), 1);
+    SCR_set_colour_b(this, SAMPLER_HTRACK, 8);
+    SCR_set_colour_b(this, SAMPLER_VTRACK, 8);
     resize_to_client();
 }
 
