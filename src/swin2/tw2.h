@@ -58,9 +58,12 @@ public:
     virtual void end_document() = 0;
     // The page counter of the print-cancel window.
     virtual void show_page(const char* text) = 0;
+    // Whether the user asked to stop (the print-cancel window's button); the document is
+    // then dropped, not ended, and nothing is reported.
+    virtual bool cancelled() { return false; }
 };
 
 // The pages of all copies: "Strana %d z %d" counted across the copies. 0 when a document or
-// page step failed (reported; the document is not ended then).
+// page step failed (reported; the document is not ended then) or the user cancelled.
 int16_t TW_print_pages(TW_window* tw, TW_PAGES* pages, int32_t lines_per_page, int32_t line_height,
                        int32_t copies);

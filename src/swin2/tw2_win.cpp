@@ -216,6 +216,7 @@ int16_t TW_print_pages(TW_window* tw, TW_PAGES* out, int32_t lines_per_page, int
             char counter[60];
             snprintf(counter, sizeof counter, "Strana %d z %d", (int)++number, (int)total);
             out->show_page(counter);
+            if (out->cancelled()) return 0;
             if (!out->start_page()) {
                 WE_internal_error(SRC, __LINE__);
                 return 0;
@@ -235,13 +236,72 @@ int16_t TW_print_pages(TW_window* tw, TW_PAGES* out, int32_t lines_per_page, int
 }
 
 namespace {
-// Pages on a printer's device context.
+enum { PRINT_CANCEL_TEMPLATE = 130, CANCEL_DOCUMENT = 100, CANCEL_COUNTER = 101 };
+
+// The print-cancel window: a modeless window from its template with the document's name
+// and the page counter; its button (or Esc) asks to stop. Without the template printing
+// goes on without it.
+class CANCEL_WINDOW {
+public:
+    explicit CANCEL_WINDOW(HWND owner) {
+        window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(PRINT_CANCEL_TEMPLATE), owner,
+                                    procedure, (LPARAM)this);
+        if (window) ShowWindow(window, SW_SHOW);
+    }
+    ~CANCEL_WINDOW() {
+        if (window) DestroyWindow(window);
+    }
+    CANCEL_WINDOW(const CANCEL_WINDOW&) = delete;
+    CANCEL_WINDOW& operator=(const CANCEL_WINDOW&) = delete;
+
+    void set_text(int id, const char* text) {
+        if (window) SetDlgItemTextW(window, id, WIDE_w(text).c_str());
+    }
+    // Lets the window take its clicks and keys while the pages are made.
+    void pump() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (window && IsDialogMessageW(window, &m)) continue;
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    bool stop = false;
+
+private:
+    static INT_PTR CALLBACK procedure(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrW(w, DWLP_USER, lparam);
+            return TRUE;
+        }
+        CANCEL_WINDOW* self = (CANCEL_WINDOW*)GetWindowLongPtrW(w, DWLP_USER);
+        if (message == WM_COMMAND && self && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+            self->stop = true;
+            EnableWindow(GetDlgItem(w, IDOK), FALSE);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    HWND window = nullptr;
+};
+
+CANCEL_WINDOW* printing = nullptr; // the window of the document being printed
+
+// The system calls this while it spools; the cancel window's button must stay live.
+BOOL CALLBACK abort_procedure(HDC, int) {
+    if (!printing) return TRUE;
+    printing->pump();
+    return !printing->stop;
+}
+
+// Pages on a printer's device context, with the print-cancel window.
 class DC_PAGES : public TW_PAGES {
 public:
-    explicit DC_PAGES(HDC d) : dc(d) {}
+    DC_PAGES(HDC d, CANCEL_WINDOW& c) : dc(d), cancel(c) {}
     int16_t start_document(const char* name) override {
         char title[81];
         ST_copy(title, name, 80);
+        cancel.set_text(CANCEL_DOCUMENT, title);
         std::wstring w = WIDE_w(title);
         DOCINFOW doc = {};
         doc.cbSize = sizeof doc;
@@ -253,12 +313,23 @@ public:
         std::wstring w = WIDE_w(text);
         TextOutW(dc, 0, y, w.c_str(), (int)w.size());
     }
-    int16_t end_page() override { return EndPage(dc) > 0 ? 1 : 0; }
+    int16_t end_page() override { return EndPage(dc) > 0 || cancel.stop ? 1 : 0; }
     void end_document() override { EndDoc(dc); }
-    void show_page(const char*) override {}
+    void show_page(const char* text) override {
+        cancel.set_text(CANCEL_COUNTER, text);
+        cancel.pump();
+    }
+    bool cancelled() override {
+        if (!cancel.stop) return false;
+        if (!dropped) AbortDoc(dc);
+        dropped = true;
+        return true;
+    }
 
 private:
     HDC dc;
+    CANCEL_WINDOW& cancel;
+    bool dropped = false;
 };
 } // namespace
 
@@ -298,8 +369,12 @@ int16_t TW_print(TW_window* tw) {
         int32_t line_height = tm.tmHeight + tm.tmExternalLeading;
         if (line_height < 1) line_height = 1;
         int32_t lines_per_page = GetDeviceCaps(dc, VERTRES) / line_height;
-        DC_PAGES pages(dc);
+        CANCEL_WINDOW cancel(tw->window);
+        printing = &cancel;
+        SetAbortProc(dc, abort_procedure);
+        DC_PAGES pages(dc, cancel);
         ok = TW_print_pages(tw, &pages, lines_per_page < 1 ? 1 : lines_per_page, line_height, copies);
+        printing = nullptr;
     }
     DeleteDC(dc);
     return ok;

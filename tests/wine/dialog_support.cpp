@@ -92,8 +92,12 @@ HWND top_dialog() {
 }
 
 SEEN look_at(HWND d) {
-    SEEN s = {d, text_of(d), {}, {}, {}, GetWindow(d, GW_OWNER)};
+    SEEN s = {d, text_of(d), {}, {}, {}, GetWindow(d, GW_OWNER), {}, {}};
     GetWindowRect(d, &s.rect);
+    if (s.owner) {
+        GetWindowRect(s.owner, &s.owner_rect);
+        ClientToScreen(s.owner, &s.owner_client);
+    }
     for (HWND c : children(d)) {
         std::wstring cls = class_of(c);
         if (_wcsicmp(cls.c_str(), L"Button") == 0) s.buttons.push_back(text_of(c));

@@ -10,13 +10,17 @@
 #include <vector>
 
 // A dialog as a step found it: caption, static texts and button texts (CP1250, in the
-// template's order), its rectangle and owner.
+// template's order), its rectangle and owner, and the owner's rectangle and client origin
+// at that moment (the window manager may still have moved the owner after the test placed
+// it).
 struct SEEN {
     HWND window;
     std::string caption;
     std::vector<std::string> statics, buttons;
     RECT rect;
     HWND owner;
+    RECT owner_rect;
+    POINT owner_client;
 };
 
 class ANSWERER {

@@ -246,11 +246,9 @@ TEST(Dialogs, Placement) {
     FRAME f;
     SetWindowPos(f.window(), nullptr, 40, 60, 700, 500, SWP_NOZORDER);
     drain();
-    RECT work, owner;
+    RECT work, owner = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    GetWindowRect(f.window(), &owner);
-    POINT client = {15, 25};
-    ClientToScreen(f.window(), &client);
+    POINT client = {};
     enum { ON_SCREEN, OVER_OWNER, IN_OWNER, AT_POINT };
     struct CASE {
         int32_t id;
@@ -263,7 +261,7 @@ TEST(Dialogs, Placement) {
                                                        (work.top + work.bottom) / 2 - s.cy / 2}; }},
         {102, OVER_OWNER, 0, 0, [&](SIZE s) { return POINT{(owner.left + owner.right) / 2 - s.cx / 2,
                                                      (owner.top + owner.bottom) / 2 - s.cy / 2}; }},
-        {100, IN_OWNER, 15, 25, [&](SIZE) { return client; }},
+        {100, IN_OWNER, 15, 25, [&](SIZE) { return POINT{client.x + 15, client.y + 25}; }},
         {109, AT_POINT, 33, 44, [&](SIZE) { return POINT{33, 44}; }},
         {100, AT_POINT, -500, 5000, [&](SIZE s) { return POINT{work.left, work.bottom - s.cy}; }},
         {100, AT_POINT, 5000, -40, [&](SIZE s) { return POINT{work.right - s.cx, work.top}; }},
@@ -280,6 +278,8 @@ TEST(Dialogs, Placement) {
         EXPECT_EQ(2, run(d));
         ASSERT_EQ(1u, a.seen.size());
         RECT r = a.seen[0].rect;
+        owner = a.seen[0].owner_rect;
+        client = a.seen[0].owner_client;
         SIZE size = {r.right - r.left, r.bottom - r.top};
         POINT want = c.expected(size), got = corner(r);
         // The window manager keeps a window larger than the screen where it likes, within

@@ -68,9 +68,8 @@ TEST(Presenter, QuestionsAndNoticeThroughDialogs) {
         {[&] { return WE_notice(text); }, "Esc", 1, "Oznámení", "&O.K."},
         {[&] { return WE_notice(text); }, "&O.K.", 1, "Oznámení", "&O.K."},
     };
-    RECT work, owner;
+    RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    GetWindowRect(f.window(), &owner);
     for (const CASE& c : cases) {
         ANSWERER a;
         a.input(c.input);
@@ -81,7 +80,7 @@ TEST(Presenter, QuestionsAndNoticeThroughDialogs) {
         EXPECT_EQ(c.buttons, joined(s.buttons));
         EXPECT_EQ(text, joined(s.statics));
         EXPECT_EQ(f.window(), s.owner);
-        const RECT& on = std::string(c.caption) == "Dotaz" ? work : owner;
+        const RECT& on = std::string(c.caption) == "Dotaz" ? work : s.owner_rect;
         EXPECT_EQ((on.left + on.right) / 2 - (s.rect.right - s.rect.left) / 2, s.rect.left) << c.caption;
         EXPECT_EQ((on.top + on.bottom) / 2 - (s.rect.bottom - s.rect.top) / 2, s.rect.top) << c.caption;
         EXPECT_TRUE(IsWindowEnabled(f.window()));

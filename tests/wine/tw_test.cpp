@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "swin2/tw2.h"
 #include "win/hold.h"
 
+#include "wine/kremove_support.h"
 #include "wine/sampler_support.h"
 
 namespace {
@@ -330,4 +332,112 @@ TEST(TextWindow, PrintPagination) {
     EXPECT_EQ(0, TW_print_pages(t.tw, &failing, 50, 30, 2));
     EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
     EXPECT_NE("end doc", failing.events.back());
+}
+
+namespace {
+// What the printing test's timer saw of the print-cancel window, and whether it presses its
+// button once it shows a page counter.
+struct PRINT_WATCH {
+    bool cancel = false;
+    std::string caption, document, counter;
+} watch;
+
+// Confirms the system's print dialog as soon as it shows; reads (and presses, when asked)
+// the print-cancel window.
+BOOL CALLBACK watch_window(HWND w, LPARAM) {
+    wchar_t cls[16] = {}, text[100] = {};
+    GetClassNameW(w, cls, 16);
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(w)) return TRUE;
+    GetWindowTextW(w, text, 100);
+    if (WIDE_n(text) != "Zrušení tisku") {
+        PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(w, IDOK));
+        return FALSE;
+    }
+    watch.caption = WIDE_n(text);
+    GetDlgItemTextW(w, 100, text, 100);
+    watch.document = WIDE_n(text);
+    GetDlgItemTextW(w, 101, text, 100);
+    watch.counter = WIDE_n(text);
+    if (watch.cancel && watch.counter.rfind("Strana", 0) == 0)
+        PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(w, IDOK));
+    return FALSE;
+}
+
+void CALLBACK watch_printing(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), watch_window, 0);
+}
+
+// Prints `lines` lines from a floating text window on the default printer, the dialogs
+// answered by the watch; TW_print's result.
+int16_t print_lines(int lines) {
+    SAMPLER_RUN run;
+    TEXT_WINDOW t;
+    for (int i = 1; i <= lines; i++)
+        TW_add_line_f(t.tw, "řádek %d", i);
+    if (!TW_open_window(t.tw, run.screen(), TW_FLOATING)) return -1;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, watch_printing);
+    int16_t done = TW_print(t.tw);
+    KillTimer(nullptr, timer);
+    return done;
+}
+} // namespace
+
+// Printed for real on the PDF printer that the test command sets up in CUPS (skipped where
+// there is none): every line comes back from the PDF once, in order, page after page.
+TEST(TextWindow, PrintsOnThePdfPrinter) {
+    char pdf_dir[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KORVAN_PDF_DIR", pdf_dir, MAX_PATH) || !TW_printer_installed())
+        GTEST_SKIP() << "no PDF printer here";
+    std::string dir = sh_quote(pdf_dir), text = sh_quote(unix_path(temp_path() + "\\tisk.txt"));
+    unix_run("rm -f " + dir + "/Korvan*.pdf", "");
+    watch = PRINT_WATCH();
+    EXPECT_EQ(1, print_lines(120));
+    // The print-cancel window showed the document and a page counter.
+    EXPECT_EQ("Zrušení tisku", watch.caption);
+    EXPECT_EQ("Korvan - Informace", watch.document);
+    EXPECT_EQ(0u, watch.counter.rfind("Strana ", 0)) << watch.counter;
+    // The job leaves CUPS once cups-pdf has written the file.
+    ASSERT_EQ(0, unix_run("for i in $(seq 120); do [ -z \"$(lpstat -o)\" ] && ls " + dir +
+                              "/Korvan*.pdf >/dev/null 2>&1 && break; sleep 0.5; done; pdftotext " + dir +
+                              "/Korvan*.pdf " + text,
+                          ""));
+    std::vector<std::vector<int>> pages(1);
+    std::istringstream in(WIDE_from_utf8(slurp(temp_path() + "\\tisk.txt").c_str()));
+    for (std::string line; std::getline(in, line);) {
+        for (size_t ff; (ff = line.find('\f')) != std::string::npos; line.erase(0, ff + 1))
+            pages.push_back({});
+        int n = 0;
+        if (sscanf(line.c_str(), "řádek %d", &n) == 1) pages.back().push_back(n);
+    }
+    while (!pages.empty() && pages.back().empty())
+        pages.pop_back();
+    std::vector<int> all;
+    for (const std::vector<int>& page : pages) {
+        EXPECT_FALSE(page.empty());
+        all.insert(all.end(), page.begin(), page.end());
+    }
+    std::vector<int> expected(120);
+    for (int i = 0; i < 120; i++)
+        expected[i] = i + 1;
+    EXPECT_EQ(expected, all);
+    EXPECT_GT(pages.size(), 1u);
+    unix_run("rm -f " + dir + "/Korvan*.pdf", "");
+}
+
+// The print-cancel window's button stops a long printing: the document is dropped, no page
+// reaches the printer and nothing is reported.
+TEST(TextWindow, PrintingCancelledByItsWindow) {
+    char pdf_dir[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KORVAN_PDF_DIR", pdf_dir, MAX_PATH) || !TW_printer_installed())
+        GTEST_SKIP() << "no PDF printer here";
+    std::string dir = sh_quote(pdf_dir);
+    unix_run("rm -f " + dir + "/Korvan*.pdf", "");
+    watch = PRINT_WATCH();
+    watch.cancel = true;
+    EXPECT_EQ(0, print_lines(3000));
+    EXPECT_EQ("Zrušení tisku", watch.caption);
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_INTERNAL));
+    EXPECT_EQ(0, unix_run("for i in $(seq 60); do [ -z \"$(lpstat -o)\" ] && break; sleep 0.5; done; ! ls " + dir +
+                              "/Korvan*.pdf >/dev/null 2>&1",
+                          ""));
 }
