@@ -88,6 +88,8 @@ C_WT_KEY* SCR_find_key(C_SCR1* s, int32_t id);
 int16_t SCR_set_track_position(C_SCR1* s, int32_t id, int32_t position);
 int32_t SCR_get_track_position(C_SCR1* s, int32_t id);
 int16_t SCR_set_track_range(C_SCR1* s, int32_t id, int32_t low, int32_t high);
+// The bitmap control's picture file; 0 when there is no bitmap with the id.
+int16_t SCR_set_bitmap_name(C_SCR1* s, int32_t id, const char* name);
 
 int16_t SCR_set_text(C_SCR1* s, int32_t id, const char* text);
 int16_t SCR_get_text(C_SCR1* s, int32_t id, char* buffer, int32_t size);

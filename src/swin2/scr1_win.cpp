@@ -397,6 +397,11 @@ int16_t SCR_set_default_button(C_SCR1* s, int32_t id) {
     return b ? BUTTON_make_default(b) : 0;
 }
 
+int16_t SCR_set_bitmap_name(C_SCR1* s, int32_t id, const char* name) {
+    C_WT_BMP* b = SCR_find_bitmap(s, id);
+    return b ? BMP_set_image(b, name) : 0;
+}
+
 int16_t SCR_set_rect(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     C_WT_UNI* t = SCR_find(s, id);
     if (!t) return 0;

@@ -11,6 +11,7 @@
 class C_DT_TOOLS;
 class C_DT_EDIT;
 class C_DT_LIST;
+class C_DT_KEY;
 
 // What the message dialogs share: the caller's title and text, and the control wrappers
 // made when the window opens.
@@ -143,5 +144,21 @@ protected:
     int16_t count;
     int16_t* selection;
     C_DT_LIST* list = nullptr;
+};
+
+// A key chosen by pressing it: the prompt with the current key's name, the key control
+// showing it. O.K. or Enter in the control keeps the shown key in `key` (result 1).
+class C_DW_WM_KB_CHAR : public C_DW_WM {
+public:
+    C_DW_WM_KB_CHAR(HWND owner, const char* title, const char* prompt, uint16_t key);
+    int16_t init_dialog() override;
+    void take_key();
+
+    uint16_t key;
+
+protected:
+    const DIALOG_MAP_ROW* message_map() const override;
+
+    C_DT_KEY* key_control = nullptr;
 };
 #endif

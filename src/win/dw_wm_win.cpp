@@ -5,6 +5,8 @@
 #include "common/st.h"
 #include "swin/dt_list.h"
 #include "swin/dt_tools.h"
+#include "swin/ucc_key.h"
+#include "util/ets.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\win\\dw_wm";
@@ -35,6 +37,7 @@ void end_all(C_DIALOG* d) { d->end_dialog(WE_RES_ALL); }
 void end_no(C_DIALOG* d) { d->end_dialog(WE_RES_NO); }
 void accept(C_DIALOG* d) { static_cast<C_DW_WM_STRING*>(d)->accept(); }
 void choose(C_DIALOG* d) { static_cast<C_DW_WM_MINI_LIST*>(d)->choose(); }
+void take_key(C_DIALOG* d) { static_cast<C_DW_WM_KB_CHAR*>(d)->take_key(); }
 
 #define ROW(wparam, handler) {DIALOG_ROW_LIVE, WM_COMMAND, (wparam), handler}
 #define MAP_END {0, 0, 0, nullptr}
@@ -49,6 +52,9 @@ const DIALOG_MAP_ROW STRING_ABORT_MAP[] = {ROW(1, accept), ROW(7, end_no), ROW(2
                                            ROW(3, end_abort), MAP_END};
 const DIALOG_MAP_ROW MINI_LIST_MAP[] = {ROW(LBN_DBLCLK << 16 | 100, choose), ROW(1, choose), ROW(7, end_no),
                                         ROW(2, end_cancel), MAP_END};
+// A typed key (the control's notification 1) only changes what the control shows.
+const DIALOG_MAP_ROW KB_CHAR_MAP[] = {ROW(UCC_KEY_ENTER << 16 | 100, take_key), ROW(1, take_key), ROW(7, end_no),
+                                      ROW(2, end_cancel), MAP_END};
 
 } // namespace
 
@@ -197,3 +203,30 @@ void C_DW_WM_MINI_LIST::choose() {
 }
 
 const DIALOG_MAP_ROW* C_DW_WM_MINI_LIST::message_map() const { return MINI_LIST_MAP; }
+
+// ---------------------------------------------------------------------------
+
+C_DW_WM_KB_CHAR::C_DW_WM_KB_CHAR(HWND o, const char* t, const char* prompt, uint16_t k)
+    : C_DW_WM(o, 106, t, prompt, PROMPT_BUTTONS), key(k) {}
+
+int16_t C_DW_WM_KB_CHAR::init_dialog() {
+    if (title) set_title(title);
+    set_buttons();
+    // The prompt and the key's name, the whole no longer than the line the dialog shows.
+    enum { LINE = 80 };
+    char line[LINE + 1] = "";
+    if (text) ST_copy(line, text, LINE);
+    const char* name = ETS_key_name((int16_t)key);
+    if (name) ST_append(line, name, LINE);
+    set_static(101, line);
+    key_control = (C_DT_KEY*)keep(new (SRC, __LINE__) C_DT_KEY(window, 100));
+    if (key_control) key_control->set_key(key);
+    return 1;
+}
+
+void C_DW_WM_KB_CHAR::take_key() {
+    if (key_control) key = key_control->get_key();
+    end_dialog(WE_RES_OK);
+}
+
+const DIALOG_MAP_ROW* C_DW_WM_KB_CHAR::message_map() const { return KB_CHAR_MAP; }

@@ -371,8 +371,9 @@ TEST(Bitmap, LoadsSoundFilesAndRefusesTheRest) {
         EXPECT_TRUE(c->is_default) << r.name;
         EXPECT_NE(nullptr, c->bitmap) << r.name;
     }
-    EXPECT_EQ(1, BMP_set_image(t, "obr.bmp"));
+    EXPECT_EQ(1, SCR_set_bitmap_name(s, 1, "obr.bmp")); // the screen's way to the same
     EXPECT_FALSE(c->is_default);
+    EXPECT_EQ(0, SCR_set_bitmap_name(s, 2, "obr.bmp"));
     EXPECT_EQ(1, BMP_clear_image(t));
     EXPECT_TRUE(c->is_default);
     EXPECT_STREQ("", c->file_name);

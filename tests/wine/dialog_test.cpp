@@ -10,11 +10,14 @@
 #include <string>
 
 #include "common/mm.h"
+#include "common/st.h"
 #include "common/wide.h"
 #include "support/run.h"
 #include "support/script.h"
+#include "swin/key.h"
 #include "swin/wgd.h"
 #include "swin/wrc.h"
+#include "util/ets.h"
 #include "win/dw_wm.h"
 
 #include "wine/dialog_support.h"
@@ -224,6 +227,47 @@ TEST(Dialogs, ListWithNullEntries) {
     EXPECT_EQ(2, run(new (SRC, __LINE__) C_DW_WM_MINI_LIST(nullptr, ITEMS, 5, &selection)));
     EXPECT_TRUE(still_open);
     EXPECT_EQ(2, selection);
+}
+
+// The key choice: the prompt with the key's name, the key control showing the key; a
+// pressed key is kept by O.K. or by Enter in the control, and dropped by Storno.
+TEST(Dialogs, KeyChoice) {
+    FRAME f;
+    struct CASE {
+        const char* finish; // after F5 is pressed in the control
+        int32_t result;
+        uint16_t key;
+    } cases[] = {{"Enter", 1, KB_f(5)}, {"&O.K.", 1, KB_f(5)}, {"&Storno", 2, KB_f(2)}};
+    for (const CASE& c : cases) {
+        ANSWERER a;
+        uint16_t shown = 0;
+        a.then([&](HWND d) {
+             shown = (uint16_t)SendDlgItemMessageW(d, 100, WM_USER + 2, 0, 0);
+             EXPECT_EQ(GetDlgItem(d, 100), GetFocus());
+             PostMessageW(GetDlgItem(d, 100), WM_KEYDOWN, VK_F5, 1);
+         })
+            .input(c.finish);
+        C_DW_WM_KB_CHAR* d = new (SRC, __LINE__) C_DW_WM_KB_CHAR(nullptr, "Klávesa", "Nová klávesa: ", KB_f(2));
+        EXPECT_EQ(c.result, d->run_modal()) << c.finish;
+        EXPECT_EQ(c.key, d->key) << c.finish;
+        MM_destroy(d, SRC, __LINE__);
+        EXPECT_EQ(KB_f(2), shown);
+        ASSERT_EQ(2u, a.seen.size());
+        EXPECT_EQ("Klávesa", a.seen[0].caption);
+        EXPECT_EQ(std::string("Nová klávesa: ") + ETS_key_name(KB_f(2)), joined(a.seen[0].statics));
+        EXPECT_EQ("&O.K.|&Storno", joined(a.seen[0].buttons));
+    }
+
+    // A long prompt leaves the line at 80 characters, cut where the dialog shows it is cut.
+    std::string prompt(90, 'x');
+    ANSWERER a;
+    a.input("&Storno");
+    C_DW_WM_KB_CHAR* d = new (SRC, __LINE__) C_DW_WM_KB_CHAR(nullptr, nullptr, prompt.c_str(), KB_f(2));
+    EXPECT_EQ(2, run(d));
+    ASSERT_EQ(1u, a.seen.size());
+    std::string line = joined(a.seen[0].statics);
+    EXPECT_EQ(80u, line.size());
+    EXPECT_EQ((char)ST_CUT_MARK, line.back());
 }
 
 namespace {
