@@ -494,9 +494,6 @@ TEST(KremoveRoots, AnotherPathToTheInstallation) {
 // a plain old one is replaced.
 TEST(KremoveBatch, NeverWrittenThrough) {
     const std::string out = "C:\\KRMBAT_OUT";
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring temp_batch = std::wstring(temp) + L"~VXLRMV~.BAT";
     for (int form = 0; form < 4; form++) {
         SCOPED_TRACE(form);
         remove_tree(out);
@@ -516,16 +513,7 @@ TEST(KremoveBatch, NeverWrittenThrough) {
             put(KRM_BATCH, "old batch");
             break;
         }
-        {
-            FAKE_INSTALL inst("KRMBATL");
-            inst.record([&] {
-                UNINST_add_dir(inst.target.c_str());
-                UNINST_add_dir(inst.exe.c_str());
-            });
-            EXPECT_EQ(0, inst.run(L"-r"));
-            EXPECT_TRUE(eventually([&] { return !exists(inst.target); }));
-            EXPECT_TRUE(eventually([&] { return GetFileAttributesW(temp_batch.c_str()) == INVALID_FILE_ATTRIBUTES; }));
-        }
+        krm_remove_via_temp_batch("KRMBATL");
         expect_victims(out, {"victim.txt"});
         EXPECT_FALSE(exists(out + "\\created.txt"));
         if (form == 3)

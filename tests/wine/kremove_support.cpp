@@ -43,6 +43,20 @@ bool krm_batch_done() {
     return eventually([] { return !exists(KRM_BATCH); });
 }
 
+void krm_remove_via_temp_batch(const std::string& name) {
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    std::wstring temp_batch = std::wstring(temp) + L"~VXLRMV~.BAT";
+    FAKE_INSTALL inst(name);
+    inst.record([&] {
+        UNINST_add_dir(inst.target.c_str());
+        UNINST_add_dir(inst.exe.c_str());
+    });
+    EXPECT_EQ(0, inst.run(L"-r"));
+    EXPECT_TRUE(eventually([&] { return !exists(inst.target); }));
+    EXPECT_TRUE(eventually([&] { return GetFileAttributesW(temp_batch.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+}
+
 DIALOG::DIALOG(const std::string& exe, const wchar_t* args) : program(W(exe), args, L"") {
     window = (HWND)program.wait_window(W("Odinstalování Korvan"), 30000);
 }

@@ -36,6 +36,10 @@ public:
 // The clean-up batch has done its lines (it deletes itself last).
 bool krm_batch_done();
 
+// Installs C:\<name> recording only its two directories, removes it with "-r" and checks
+// that the whole installation and the batch in the temporary directory are gone.
+void krm_remove_via_temp_batch(const std::string& name);
+
 // An interactive kremove with its dialog.
 class DIALOG {
 public:

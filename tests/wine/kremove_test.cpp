@@ -370,19 +370,7 @@ TEST(Kremove, CzechPathsInBatch) {
 // directory and deletes itself there.
 TEST(Kremove, BatchInTemporaryDirectory) {
     make_dirs(KRM_BATCH); // a directory of the batch's name takes its place
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring temp_batch = std::wstring(temp) + L"~VXLRMV~.BAT";
-    {
-        FAKE_INSTALL inst("KRMTEMP");
-        inst.record([&] {
-            UNINST_add_dir(inst.target.c_str());
-            UNINST_add_dir(inst.exe.c_str());
-        });
-        EXPECT_EQ(0, inst.run(L"-r"));
-        EXPECT_TRUE(eventually([&] { return !exists(inst.target); }));
-        EXPECT_TRUE(eventually([&] { return GetFileAttributesW(temp_batch.c_str()) == INVALID_FILE_ATTRIBUTES; }));
-    }
+    krm_remove_via_temp_batch("KRMTEMP");
     RemoveDirectoryW(W(KRM_BATCH).c_str());
 }
 
