@@ -818,12 +818,11 @@ static void clicked(C_UCC_TABLE* t, const int codes[3], const HIT& h, bool on_cu
 }
 
 static void button_up(C_UCC_TABLE* t, int button, int x, int y) {
+    bool resized = t->resize_column >= 0; // releasing the capture ends the resize
     if (GetCapture() == t->window) ReleaseCapture();
     t->button = 0;
-    if (t->resize_column >= 0) {
-        t->resize_column = -1;
-        return;
-    }
+    t->resize_column = -1;
+    if (resized) return;
     ensure_layout(t);
     clicked(t, CLICKS[button - 1], hit(t, x, y), false);
 }
@@ -1194,7 +1193,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         ensure_layout(t);
         int32_t p = TAB_position(m, (uint32_t)wparam & 0xFFFF);
         if (p < 0) {
-            t->cursor_row = 0;
+            if (!move_cursor(t, t->cursor_column, 0, VIEW_NEAREST)) t->cursor_row = 0;
             return 1;
         }
         if (!move_cursor(t, t->cursor_column, p, VIEW_NEAREST)) t->cursor_row = p;
