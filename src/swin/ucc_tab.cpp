@@ -334,16 +334,64 @@ int TAB_compare_rows(const TAB_MODEL* m, const C_UCC_TABLE_ROW* a, const C_UCC_T
     return compare_planned(plan, a, b);
 }
 
+namespace {
+// One row's value in one key column, read once before sorting: numbers and dates are not
+// read again for every comparison.
+struct SORT_VALUE {
+    const C_TABLE_ITEM* cell;
+    long number;
+    DATE_stamp stamp;
+};
+} // namespace
+
+static bool is_date(int16_t type) { return type >= TAB_SORT_NAME_DATE_TIME && type <= TAB_SORT_TIME; }
+
+static void read_value(int16_t type, const C_TABLE_ITEM* cell, SORT_VALUE* v) {
+    v->cell = cell;
+    if (!cell || !cell->text) return;
+    if (type == TAB_SORT_INTEGER) v->number = integer_of(cell->text);
+    if (is_date(type)) DATE_READERS[type - TAB_SORT_NAME_DATE_TIME](&v->stamp, cell->text);
+}
+
+// The same order as compare_cells, on values read beforehand.
+static int compare_values(int16_t type, const SORT_VALUE& a, const SORT_VALUE& b) {
+    if (!a.cell || !b.cell) return 0;
+    if (type != TAB_SORT_INTEGER && !is_date(type)) return compare_cells(type, a.cell, b.cell);
+    if (!a.cell->text || !b.cell->text) return 0;
+    if (type == TAB_SORT_INTEGER) return a.number < b.number ? -1 : a.number > b.number;
+    return DATE_stamp_compare(&a.stamp, &b.stamp);
+}
+
 int16_t TAB_sort(TAB_MODEL* m) {
     if (WE_BROKEN(!m)) return 0;
     TAB_count_columns(m);
     SORT_PLAN plan;
     plan_keys(m, &plan, true);
-    if (!plan.count) return 0;
-    // Stable: rows equal in every key keep their order.
-    std::stable_sort(m->rows, m->rows + m->row_count, [&plan](const C_UCC_TABLE_ROW* a, const C_UCC_TABLE_ROW* b) {
-        return compare_planned(plan, a, b) < 0;
-    });
+    if (!plan.count || m->row_count < 2) return plan.count ? 1 : 0;
+    int32_t n = m->row_count, keys = plan.count;
+    SORT_VALUE* values = zeroed<SORT_VALUE>(n * keys, __LINE__);
+    int32_t* order = zeroed<int32_t>(n, __LINE__);
+    C_UCC_TABLE_ROW** rows = zeroed<C_UCC_TABLE_ROW*>(n, __LINE__);
+    if (values && order && rows) {
+        for (int32_t i = 0; i < n; i++) {
+            order[i] = i;
+            rows[i] = m->rows[i];
+            for (int32_t k = 0; k < keys; k++)
+                read_value(plan.keys[k].type, TAB_cell(m->rows[i], plan.keys[k].column), &values[i * keys + k]);
+        }
+        // Stable: rows equal in every key keep their order.
+        std::stable_sort(order, order + n, [&](int32_t a, int32_t b) {
+            for (int32_t k = 0; k < keys; k++) {
+                int r = compare_values(plan.keys[k].type, values[a * keys + k], values[b * keys + k]);
+                if (r) return r < 0;
+            }
+            return false;
+        });
+        for (int32_t i = 0; i < n; i++) m->rows[i] = rows[order[i]];
+    }
+    if (values) MM_free(values, SRC, __LINE__);
+    if (order) MM_free(order, SRC, __LINE__);
+    if (rows) MM_free(rows, SRC, __LINE__);
     return 1;
 }
 

@@ -298,6 +298,7 @@ struct C_UCC_TABLE {
     int32_t header_height, footer_height;
     int32_t content_width, content_height;
     int16_t in_layout;
+    int16_t paint_pending; // invalidated and not painted since: filling asks the system once
     int16_t button; // mouse button held: 1 left, 2 right, 3 middle
 };
 

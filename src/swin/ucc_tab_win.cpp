@@ -43,7 +43,11 @@ static void notify(C_UCC_TABLE* t, int code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)t->window);
 }
 
-static void repaint(C_UCC_TABLE* t) { InvalidateRect(t->window, nullptr, FALSE); }
+static void repaint(C_UCC_TABLE* t) {
+    if (t->paint_pending) return;
+    t->paint_pending = 1;
+    InvalidateRect(t->window, nullptr, FALSE);
+}
 
 static void changed(C_UCC_TABLE* t) {
     t->layout_dirty = 1;
@@ -707,6 +711,7 @@ static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, R
 
 static void paint(C_UCC_TABLE* t) {
     PAINT_SCOPE p(t->window);
+    t->paint_pending = 0;
     if (t->first_paint) {
         t->first_paint = 0;
         t->scroll_x = t->scroll_y = 0;
