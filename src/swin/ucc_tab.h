@@ -184,7 +184,7 @@ enum {
     UCC_TAB_RESET = WM_USER + 20,
     UCC_TAB_REMOVE_ROWS = WM_USER + 21,
     UCC_TAB_GET_TEXT_LENGTH = WM_USER + 22,
-    UCC_TAB_GET_TEXT = WM_USER + 23,
+    UCC_TAB_GET_TEXT = WM_USER + 23, // lparam: a buffer of +22's length + 1 (TAB_copy_text asks it)
     UCC_TAB_GET_COLOUR = WM_USER + 24,
     UCC_TAB_GET_CHECK = WM_USER + 25,
     UCC_TAB_GET_PICTURE = WM_USER + 26,
@@ -194,10 +194,10 @@ enum {
     UCC_TAB_MULTI_SELECT = WM_USER + 30,
     UCC_TAB_TOP_TO_KEY = WM_USER + 31,
     UCC_TAB_SELECTED_COUNT = WM_USER + 32,
-    UCC_TAB_GET_SELECTION = WM_USER + 33, // wparam: uint32_t keys[], lparam: uint32_t columns[]
+    UCC_TAB_GET_SELECTION = WM_USER + 33, // wparam: int32_t keys[], lparam: int32_t columns[], each of +32's count
     UCC_TAB_GET_TOP_KEY = WM_USER + 34,
     UCC_TAB_GET_TEXT_LENGTH_AT = WM_USER + 35,
-    UCC_TAB_GET_TEXT_AT = WM_USER + 36,
+    UCC_TAB_GET_TEXT_AT = WM_USER + 36, // lparam: a buffer of +35's length + 1
     UCC_TAB_ROW_COUNT = WM_USER + 37,
     UCC_TAB_COLUMN_COUNT = WM_USER + 38,
     UCC_TAB_CURSOR_TO_POSITION = WM_USER + 39,
@@ -265,6 +265,11 @@ inline WPARAM TAB_CELL(uint32_t key, int32_t column) {
 // 1 copied; 0 without the cell, or when it does not fit (the buffer is then untouched).
 int16_t TAB_copy_text(HWND table, uint32_t key_or_position, int32_t column, char* buffer, size_t size,
                       bool by_position);
+
+// Copies the selected cells' keys and columns (in row_mode only keys; `columns` may then be
+// null) into arrays of `capacity` entries: the count is asked first and a selection that
+// does not fit is refused. The count copied, -1 when it does not fit.
+int32_t TAB_copy_selection(HWND table, int32_t* keys, int32_t* columns, int32_t capacity);
 
 // The control's object.
 struct C_UCC_TABLE {

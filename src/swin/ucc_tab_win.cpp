@@ -695,7 +695,7 @@ static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, R
             RECT inside = r;
             InflateRect(&inside, -2, -2);
             if (c->use_background) WGD_fill_rect(dc, &inside, c->background);
-            draw_content(dc, t, c, r, m->columns[i].alignment, c->enabled && t->enabled, GetSysColor(COLOR_BTNTEXT));
+            draw_content(dc, t, c, inside, m->columns[i].alignment, c->enabled && t->enabled, GetSysColor(COLOR_BTNTEXT));
             continue;
         }
         if (!c) continue;
@@ -1483,4 +1483,14 @@ int16_t TAB_copy_text(HWND table, uint32_t key_or_position, int32_t column, char
     LRESULT n = SendMessageW(table, by_position ? UCC_TAB_GET_TEXT_LENGTH_AT : UCC_TAB_GET_TEXT_LENGTH, cell, 0);
     if (n < 0 || (size_t)n + 1 > size) return 0;
     return (int16_t)SendMessageW(table, by_position ? UCC_TAB_GET_TEXT_AT : UCC_TAB_GET_TEXT, cell, (LPARAM)buffer);
+}
+
+int32_t TAB_copy_selection(HWND table, int32_t* keys, int32_t* columns, int32_t capacity) {
+    if (!table || !keys || capacity < 0) return -1;
+    LRESULT n = SendMessageW(table, UCC_TAB_SELECTED_COUNT, 0, 0);
+    if (n < 0 || n > capacity) return -1;
+    C_UCC_TABLE* t = UCC_TABLE_of(table);
+    if (!columns && t && !t->row_mode) return -1; // cells need their columns
+    SendMessageW(table, UCC_TAB_GET_SELECTION, (WPARAM)keys, (LPARAM)columns);
+    return (int32_t)n;
 }

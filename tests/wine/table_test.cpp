@@ -27,6 +27,9 @@ struct TABLE {
 
     explicit TABLE(int width = 320, int height = 200, DWORD style = 0) {
         s = open_form(f);
+        create(width, height, style);
+    }
+    void create(int width = 320, int height = 200, DWORD style = 0) {
         w = CreateWindowExW(0, L"TABLE_CLASS_NAME", L"", WS_CHILD | WS_VISIBLE | style, 10, 10, width, height,
                             s->window, (HMENU)(INT_PTR)TABLE_ID, GetModuleHandleW(nullptr), nullptr);
         t = UCC_TABLE_of(w);
@@ -329,11 +332,11 @@ TEST(Table, KeyboardNavigationAndSelection) {
     }
     EXPECT_EQ(2, x.send(UCC_TAB_GET_CURSOR_POSITION));
     EXPECT_EQ(4, x.send(UCC_TAB_SELECTED_COUNT)); // rows 0, 1, 2 and the row left behind
-    int32_t keys[8] = {};
-    EXPECT_EQ(1, x.send(UCC_TAB_GET_SELECTION, (WPARAM)keys, 0));
-    EXPECT_EQ(1, keys[0]);
-    EXPECT_EQ(2, keys[1]);
-    EXPECT_EQ(3, keys[2]);
+    int32_t keys[4] = {};
+    EXPECT_EQ(-1, TAB_copy_selection(x.w, keys, nullptr, 3)); // four do not fit in three
+    EXPECT_EQ(0, keys[0]);
+    EXPECT_EQ(4, TAB_copy_selection(x.w, keys, nullptr, 4));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 13}), std::vector<int32_t>(keys, keys + 4));
     {
         KEYS_HELD shift({VK_SHIFT});
         x.send(WM_KEYDOWN, VK_UP);
@@ -593,10 +596,65 @@ TEST(Table, TooltipOnlyForACutOffCell) {
     EXPECT_TRUE(IsWindowVisible(x.t->tooltip));
     x.mouse(WM_MOUSEMOVE, 20, y);
     EXPECT_FALSE(IsWindowVisible(x.t->tooltip));
+    // The timer hides the tip once the mouse has left the control.
+    RECT control;
+    GetWindowRect(x.w, &control);
+    SetCursorPos(control.left + 5, control.top + 5);
+    x.mouse(WM_MOUSEMOVE, 100, y);
+    x.send(WM_TIMER, UCC_TAB_TIMER);
+    EXPECT_TRUE(IsWindowVisible(x.t->tooltip));
+    SetCursorPos(control.right + 50, control.bottom + 50);
+    x.send(WM_TIMER, UCC_TAB_TIMER);
+    EXPECT_FALSE(IsWindowVisible(x.t->tooltip));
     // Fitted to content, nothing is cut off any more.
     x.send(UCC_TAB_WIDTHS_TO_CONTENT);
     x.mouse(WM_MOUSEMOVE, x.send(UCC_TAB_GET_WIDTH, 0) + 10, y);
     EXPECT_FALSE(IsWindowVisible(x.t->tooltip));
+}
+
+// The settings are read when a control is made, the missing ones written with their defaults.
+TEST(Table, SettingsSearchAndCursorLine) {
+    TABLE x;
+    static const char section[] = "UCC_TAB_table_window";
+    const struct {
+        const char* key;
+        int16_t value;
+    } defaults[] = {{"emphasize_cursor_line", 0},
+                    {"use_tooltips", 1},
+                    {"case_sensitive_keyboard_search", 1},
+                    {"czech_sensitive_keyboard_search", 1}};
+    for (const auto& d : defaults) {
+        int16_t v = -1;
+        EXPECT_TRUE(WCO_get_yes_no_in(WCO_store, section, d.key, &v)) << d.key;
+        EXPECT_EQ(d.value, v) << d.key;
+    }
+    DestroyWindow(x.w);
+    WCO_put_yes_no_in(WCO_store, section, "emphasize_cursor_line", 1);
+    WCO_put_yes_no_in(WCO_store, section, "case_sensitive_keyboard_search", 0);
+    WCO_put_yes_no_in(WCO_store, section, "czech_sensitive_keyboard_search", 0);
+    WCO_put_yes_no_in(WCO_store, section, "use_tooltips", 0);
+    x.create();
+    EXPECT_EQ(0, x.t->use_tooltips);
+    x.fill(4);
+    x.text(2, 0, "Čížek");
+    x.text(TAB_HEADER_KEY, 0, "Název");
+    x.send(UCC_TAB_SHOW_HEADER, 1);
+    // Searching without case and diacritics.
+    x.send(WM_CHAR, L'c');
+    x.send(WM_CHAR, L'I');
+    EXPECT_EQ(1, x.send(UCC_TAB_GET_CURSOR_POSITION));
+    x.send(WM_KEYDOWN, VK_ESCAPE);
+    // The cursor line is emphasized while the control has the focus.
+    SetFocus(x.w);
+    x.send(WM_KEYDOWN, VK_DOWN);
+    auto emphasized = [&](int32_t position) {
+        const C_UCC_TABLE_ROW* r = TAB_row_at(&x.t->model, position);
+        return TAB_cell(r, 0)->emphasized + TAB_cell(r, 1)->emphasized;
+    };
+    EXPECT_EQ(2, emphasized(2));
+    EXPECT_EQ(0, emphasized(1));
+    SetFocus(x.s->window);
+    EXPECT_EQ(0, emphasized(2));
 }
 
 // A sample of every kind of cell, for the eye: with KORVAN_TABLE_SHOTS set the window
@@ -641,9 +699,14 @@ TEST(Table, PaintsEveryKindOfCell) {
     x.send(UCC_TAB_CURSOR_TO_KEY, 2);
     SetFocus(x.w);
     x.send(UCC_TAB_CURSOR_TO_KEY, 5);
+    {
+        KEYS_HELD shift({VK_SHIFT});
+        x.send(WM_KEYDOWN, VK_DOWN); // rows 5 and 6 selected, the cursor on 6
+    }
     EXPECT_EQ(8, x.send(UCC_TAB_ROW_COUNT));
     EXPECT_EQ(6, x.send(UCC_TAB_COLUMN_COUNT));
-    EXPECT_EQ(4, x.send(UCC_TAB_GET_CURSOR_POSITION));
+    EXPECT_EQ(5, x.send(UCC_TAB_GET_CURSOR_POSITION));
+    EXPECT_EQ(12, x.send(UCC_TAB_SELECTED_COUNT));
     EXPECT_NE(0, x.send(UCC_TAB_GET_PICTURE, TAB_CELL(1, 1)));
     UpdateWindow(x.w);
     if (GetEnvironmentVariableW(L"KORVAN_TABLE_SHOTS", nullptr, 0))
