@@ -521,7 +521,27 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
 static void key_down(C_UCC_TABLE* t, WPARAM vk) {
     bool shift = held(VK_SHIFT), ctrl = held(VK_CONTROL), alt = held(VK_MENU);
     if ((shift && ctrl) || (shift && alt) || (ctrl && alt)) return;
-    if (vk != VK_SPACE) end_search(t);
+    switch (vk) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_DELETE:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+    case VK_INSERT:
+        // The keys of the table end a search; letters and Backspace go on to WM_CHAR.
+        end_search(t);
+        break;
+    case VK_SPACE:
+        break;
+    default:
+        return;
+    }
     ensure_layout(t);
     switch (vk) {
     case VK_UP:
@@ -713,8 +733,8 @@ static void paint(C_UCC_TABLE* t) {
     PAINT_SCOPE p(t->window);
     t->paint_pending = 0;
     if (t->first_paint) {
+        // The bars are set up afresh; a row scrolled to before the first paint stays on top.
         t->first_paint = 0;
-        t->scroll_x = t->scroll_y = 0;
         t->layout_dirty = 1;
     }
     ensure_layout(t);

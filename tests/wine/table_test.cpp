@@ -60,6 +60,11 @@ struct TABLE {
         send(UCC_TAB_SET_WIDTH, 0, 80);
         send(UCC_TAB_SET_WIDTH, 1, 60);
     }
+    // A key typed as the system delivers it: WM_KEYDOWN, then WM_CHAR.
+    void type(wchar_t c) const {
+        send(WM_KEYDOWN, c == L'\b' ? VK_BACK : (WPARAM)(VkKeyScanW(c) & 0xFF));
+        send(WM_CHAR, c);
+    }
     void mouse(UINT message, int x, int y, WPARAM keys = 0) const { send(message, keys, MAKELPARAM(x, y)); }
     RECT client() const {
         RECT c;
@@ -230,8 +235,8 @@ TEST(Table, KeyboardSearchInTheHeader) {
     EXPECT_EQ(0, x.t->search_active);
     x.text(TAB_HEADER_KEY, 0, "Název");
     x.send(UCC_TAB_SHOW_HEADER, 1);
-    x.send(WM_CHAR, L'a');
-    x.send(WM_CHAR, L'b');
+    x.type(L'a');
+    x.type(L'b');
     EXPECT_EQ(1, x.send(UCC_TAB_GET_CURSOR_POSITION)); // trimmed "abeceda"
     EXPECT_STREQ("ab", x.t->search);
     C_TABLE_ITEM* h = TAB_cell(x.t->model.header, 0);
@@ -241,13 +246,13 @@ TEST(Table, KeyboardSearchInTheHeader) {
     EXPECT_EQ(1, h->use_background);
     // A letter that matches nothing is dropped: the text and the cursor stay.
     x.s->commands.clear();
-    x.send(WM_CHAR, L'x');
+    x.type(L'x');
     EXPECT_STREQ("ab", x.t->search);
     EXPECT_EQ(1, x.send(UCC_TAB_GET_CURSOR_POSITION));
     EXPECT_EQ(CODES{}, x.codes());
-    x.send(WM_CHAR, L'c');
+    x.type(L'c');
     EXPECT_EQ(3, x.send(UCC_TAB_GET_CURSOR_POSITION));
-    x.send(WM_CHAR, L'\b');
+    x.type(L'\b');
     EXPECT_STREQ("ab", x.t->search);
     // Space while typing is part of the text, not a toggle; Esc ends the search.
     x.send(WM_KEYDOWN, VK_SPACE);
