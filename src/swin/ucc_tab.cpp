@@ -366,7 +366,8 @@ int16_t TAB_sort(TAB_MODEL* m) {
     if (WE_BROKEN(!m)) return 0;
     TAB_count_columns(m);
     SORT_PLAN plan;
-    plan_keys(m, &plan, true);
+    plan_keys(m, &plan, !m->reserved_reported);
+    m->reserved_reported = 1; // a relayout does not repeat it
     if (!plan.count || m->row_count < 2) return plan.count ? 1 : 0;
     int32_t n = m->row_count, keys = plan.count;
     SORT_VALUE* values = zeroed<SORT_VALUE>(n * keys, __LINE__);

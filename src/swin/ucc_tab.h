@@ -96,6 +96,7 @@ struct TAB_MODEL {
     C_UCC_TABLE_ROW** index; // open hash of rows by key
     int32_t index_capacity;
     void (*release_picture)(void* picture); // the window part's; null natively
+    int16_t reserved_reported; // a reserved sort type was reported; again after a type is set
 };
 
 int16_t TAB_model_create(TAB_MODEL* m);
@@ -124,7 +125,7 @@ int32_t TAB_count_columns(TAB_MODEL* m);
 
 // -1, 0, +1 for two rows by the columns' sort keys.
 int TAB_compare_rows(const TAB_MODEL* m, const C_UCC_TABLE_ROW* a, const C_UCC_TABLE_ROW* b);
-// Stable sort by the sort keys; a reserved sort type is reported once and skipped.
+// Stable sort by the sort keys; a reserved sort type is skipped, reported the first time.
 // 1 when a key column was there to sort by.
 int16_t TAB_sort(TAB_MODEL* m);
 // Display position of the row whose cell carries the cursor flag, -1 when none.

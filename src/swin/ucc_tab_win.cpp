@@ -699,7 +699,7 @@ static void draw_cell(HDC dc, const C_UCC_TABLE* t, const C_TABLE_ITEM* c, RECT 
     else if (c->emphasized) WGD_fill_rect(dc, &r, EMPHASIS);
     else if (c->use_background) WGD_fill_rect(dc, &r, c->background);
     draw_content(dc, t, c, r, align, c->enabled && t->enabled, GetSysColor(COLOR_WINDOWTEXT));
-    if (c->cursor && !t->row_mode && t->has_focus) DrawFocusRect(dc, &r);
+    if (c->cursor && !t->row_mode) DrawFocusRect(dc, &r);
 }
 
 static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, RECT band, bool buttons) {
@@ -722,7 +722,7 @@ static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, R
         draw_cell(dc, t, c, r, m->columns[i].alignment);
         cursor = cursor || c->cursor;
     }
-    if (cursor && t->row_mode && t->has_focus) {
+    if (cursor && t->row_mode) {
         RECT r = {m->used_columns ? m->columns[0].left : 0, band.top,
                   m->used_columns ? m->columns[m->used_columns - 1].right : band.right, band.bottom};
         DrawFocusRect(dc, &r);
@@ -1181,7 +1181,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         TAB_COLUMN* c = TAB_make_column(m, (int32_t)wparam);
         if (!c) return 0;
         if (message == UCC_TAB_SET_ALIGNMENT) c->alignment = (int16_t)lparam;
-        if (message == UCC_TAB_SET_SORT_TYPE) c->sort_type = (int16_t)lparam;
+        if (message == UCC_TAB_SET_SORT_TYPE) c->sort_type = (int16_t)lparam, m->reserved_reported = 0;
         if (message == UCC_TAB_SET_SORT_PRIORITY) c->sort_priority = (int32_t)lparam;
         if (message == UCC_TAB_SET_WIDTH) c->width = (int32_t)lparam, c->real_width = (double)lparam;
         changed(t);

@@ -188,6 +188,8 @@ TEST(TableSort, ReservedTypeIsReportedAndSkipped) {
     EXPECT_EQ(1, TAB_sort(&t.m));
     EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 0}), t.keys());
+    TAB_sort(&t.m); // sorting again does not repeat the report
+    EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
 }
 
 TEST(TableSearch, FirstRowBeginningWithTheText) {

@@ -166,6 +166,10 @@ TEST(Table, MessagesAndResults) {
     };
     for (const auto& s : steps)
         EXPECT_EQ(s.result, x.send(s.message, s.wparam, s.lparam)) << "WM_USER+" << (s.message - WM_USER);
+    EnableWindow(x.w, FALSE);
+    EXPECT_EQ(0, x.t->enabled);
+    EnableWindow(x.w, TRUE);
+    EXPECT_EQ(1, x.t->enabled);
     // What the steps left behind.
     EXPECT_EQ(0, x.t->multi_select); // removing the rows ends multi_select
     EXPECT_EQ(1, x.t->row_mode);
