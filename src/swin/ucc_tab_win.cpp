@@ -715,7 +715,9 @@ static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, R
             RECT inside = r;
             InflateRect(&inside, -2, -2);
             if (c->use_background) WGD_fill_rect(dc, &inside, c->background);
-            draw_content(dc, t, c, inside, m->columns[i].alignment, c->enabled && t->enabled, GetSysColor(COLOR_BTNTEXT));
+            // Clear of the bevel at the sides; the full height, as the row is one line high.
+            RECT text = {r.left + 1, r.top, r.right - 1, r.bottom};
+            draw_content(dc, t, c, text, m->columns[i].alignment, c->enabled && t->enabled, GetSysColor(COLOR_BTNTEXT));
             continue;
         }
         if (!c) continue;

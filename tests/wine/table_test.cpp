@@ -670,7 +670,7 @@ TEST(Table, SettingsSearchAndCursorLine) {
 // stays up for a few seconds so that the screen can be photographed.
 TEST(Table, PaintsEveryKindOfCell) {
     TABLE x(560, 260, WS_BORDER);
-    const char* heads[] = {"Text", "Obrázek", "Barva", "Volba", "Přepínač", "Vzor"};
+    const char* heads[] = {"&Text", "Obrázek", "Barva", "Volba", "Přepínač", "Vzor"};
     for (int c = 0; c < 6; c++) x.text(TAB_HEADER_KEY, c, heads[c]);
     for (int c = 0; c < 6; c++) x.send(UCC_TAB_SET_TYPE, TAB_CELL(TAB_HEADER_KEY, c), TAB_TEXT);
     x.send(UCC_TAB_SHOW_HEADER, 1);
@@ -717,7 +717,15 @@ TEST(Table, PaintsEveryKindOfCell) {
     EXPECT_EQ(5, x.send(UCC_TAB_GET_CURSOR_POSITION));
     EXPECT_EQ(12, x.send(UCC_TAB_SELECTED_COUNT));
     EXPECT_NE(0, x.send(UCC_TAB_GET_PICTURE, TAB_CELL(1, 1)));
+    x.send(UCC_TAB_ACCEL_MODE, 1); // "&Text" underlined
     UpdateWindow(x.w);
+    // The cut-off text of row 3 in its tooltip, the mouse resting over it.
+    const C_UCC_TABLE_ROW* third = TAB_row_at(&x.t->model, 2);
+    POINT over = {60, x.t->header_height + third->top + third->height / 2};
+    x.mouse(WM_MOUSEMOVE, over.x, over.y);
+    ClientToScreen(x.w, &over);
+    SetCursorPos(over.x, over.y);
+    EXPECT_TRUE(IsWindowVisible(x.t->tooltip));
     if (GetEnvironmentVariableW(L"KORVAN_TABLE_SHOTS", nullptr, 0))
         pump_until([] { return false; }, 6000);
     EXPECT_NE(nullptr, x.t->back_buffer);
