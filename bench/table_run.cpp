@@ -1,7 +1,7 @@
 // The table control through its messages, for the benchmark: fills rows, sorts them by one
-// and by two keys, paints, moves the cursor to the end and removes the rows, printing the
-// milliseconds of each step. Message keys are 16 bits, so 65,000 rows is as many as
-// messages can address. Usage: table_run [ROWS]
+// and by two keys, paints, relays out after one change, moves the cursor to the end and
+// removes the rows, printing the milliseconds of each step. Message keys are 16 bits, so
+// 65,000 rows is as many as messages can address. Usage: table_run [ROWS]
 #include <windows.h>
 
 #include <cstdio>
@@ -75,6 +75,11 @@ int wmain(int argc, wchar_t** argv) {
     InvalidateRect(table, nullptr, FALSE);
     UpdateWindow(table);
     lap("paint", rows);
+
+    start();
+    SendMessageW(table, UCC_TAB_SET_CHECK, TAB_CELL(7, 0), 1);
+    SendMessageW(table, UCC_TAB_ROW_COUNT, 0, 0);
+    lap("one cell set, relayout (in order)", rows);
 
     start();
     SendMessageW(table, UCC_TAB_CURSOR_TO_POSITION, (WPARAM)(rows - 1), 0);

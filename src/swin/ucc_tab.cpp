@@ -380,14 +380,16 @@ int16_t TAB_sort(TAB_MODEL* m) {
             for (int32_t k = 0; k < keys; k++)
                 read_value(plan.keys[k].type, TAB_cell(m->rows[i], plan.keys[k].column), &values[i * keys + k]);
         }
-        // Stable: rows equal in every key keep their order.
-        std::stable_sort(order, order + n, [&](int32_t a, int32_t b) {
+        auto before = [&](int32_t a, int32_t b) {
             for (int32_t k = 0; k < keys; k++) {
                 int r = compare_values(plan.keys[k].type, values[a * keys + k], values[b * keys + k]);
                 if (r) return r < 0;
             }
             return false;
-        });
+        };
+        // Every relayout sorts: a table already in order costs one pass. Stable: rows equal
+        // in every key keep their order.
+        if (!std::is_sorted(order, order + n, before)) std::stable_sort(order, order + n, before);
         for (int32_t i = 0; i < n; i++) m->rows[i] = rows[order[i]];
     }
     if (values) MM_free(values, SRC, __LINE__);
