@@ -11,6 +11,7 @@
 #include "swin/wco.h"
 #include "swin/wgd.h"
 #include "swin/ucc_key.h"
+#include "swin/ucc_tab.h"
 #include "swin2/ucc_bmp.h"
 #include "swin2/ucc_rot.h"
 #include "swin2/ucc_titl.h"
@@ -147,8 +148,8 @@ struct CONTROL_CLASS {
     WNDPROC procedure = DefWindowProcW;
 };
 const CONTROL_CLASS CONTROL_CLASSES[] = {
-    {L"TABLE_CLASS_NAME", CS_DBLCLKS, false, COLOR_WINDOW + 1, false},
-    {L"TABLE_TOOLTIP_CLASS_NAME", CS_DBLCLKS, true, COLOR_INFOBK + 1, true},
+    {L"TABLE_CLASS_NAME", CS_DBLCLKS, false, COLOR_WINDOW + 1, false, UCC_TABLE_proc},
+    {L"TABLE_TOOLTIP_CLASS_NAME", CS_DBLCLKS, true, COLOR_INFOBK + 1, true, UCC_TABLE_TOOLTIP_proc},
     {L"UCC_KEY_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, true, COLOR_WINDOW + 1, false, UCC_KEY_proc},
     {L"TITLE_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_TITLE_proc},
     {L"ROT_WINDOW_CLASS_NAME", CS_GLOBALCLASS | CS_DBLCLKS, false, COLOR_MENU + 1, false, UCC_ROT_proc},

@@ -407,24 +407,6 @@ TEST(Bitmap, FitKeepsTheProportions) {
     }
 }
 
-namespace {
-// Holds the keyboard state with the given keys down for the life of the object.
-class KEYS_HELD {
-public:
-    explicit KEYS_HELD(const std::vector<int>& keys) {
-        GetKeyboardState(saved);
-        BYTE now[256];
-        memcpy(now, saved, sizeof now);
-        for (int k : keys) now[k] = 0x80;
-        SetKeyboardState(now);
-    }
-    ~KEYS_HELD() { SetKeyboardState(saved); }
-
-private:
-    BYTE saved[256];
-};
-} // namespace
-
 TEST(KeyEntry, KeysNotificationsAndEnter) {
     FRAME f;
     FORM_SCREEN* s = open_form(f);

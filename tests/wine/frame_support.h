@@ -65,3 +65,21 @@ bool pump_until(const std::function<bool()>& done, unsigned ms);
 bool loop_key(UINT message, WPARAM vk, bool shift = false, bool alt = false);
 // The text metrics of a font on a window's device context.
 TEXTMETRICW font_metrics(HWND w, HFONT font);
+
+// Holds the keyboard state with the given keys down for the life of the object.
+class KEYS_HELD {
+public:
+    explicit KEYS_HELD(const std::vector<int>& keys) {
+        GetKeyboardState(saved);
+        BYTE now[256];
+        for (int i = 0; i < 256; i++) now[i] = saved[i];
+        for (int k : keys) now[k] = 0x80;
+        SetKeyboardState(now);
+    }
+    ~KEYS_HELD() { SetKeyboardState(saved); }
+    KEYS_HELD(const KEYS_HELD&) = delete;
+    KEYS_HELD& operator=(const KEYS_HELD&) = delete;
+
+private:
+    BYTE saved[256];
+};

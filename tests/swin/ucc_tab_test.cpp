@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/script.h"
+#include "swin/ucc_tab.h"
+
+namespace {
+// A model for one test, destroyed at its end.
+struct MODEL {
+    TAB_MODEL m;
+    MODEL() { EXPECT_EQ(1, TAB_model_create(&m)); }
+    ~MODEL() { TAB_model_destroy(&m); }
+    // The keys in display order.
+    std::vector<uint32_t> keys() const {
+        std::vector<uint32_t> k;
+        for (int32_t i = 0; i < m.row_count; i++) k.push_back(m.rows[i]->key);
+        return k;
+    }
+    void sort_by(int32_t column, int16_t type, int32_t priority) {
+        TAB_COLUMN* c = TAB_make_column(&m, column);
+        c->sort_type = type;
+        c->sort_priority = priority;
+    }
+};
+} // namespace
+
+TEST(TableModel, SettingACellInAnEmptyTableMakesItsRow) {
+    MODEL t;
+    ASSERT_EQ(1, TAB_set_text(&t.m, 7, 2, "sedm"));
+    ASSERT_EQ(1, t.m.row_count);
+    C_UCC_TABLE_ROW* r = TAB_row(&t.m, 7);
+    ASSERT_EQ(t.m.rows[0], r);
+    EXPECT_EQ(nullptr, TAB_cell(r, 0));
+    EXPECT_EQ(nullptr, TAB_cell(r, 1));
+    ASSERT_NE(nullptr, TAB_cell(r, 2));
+    EXPECT_STREQ("sedm", TAB_cell(r, 2)->text);
+    EXPECT_EQ(1, TAB_cell(r, 2)->enabled);
+    EXPECT_EQ(-1, TAB_cell(r, 2)->palette_index);
+    EXPECT_EQ(3, TAB_count_columns(&t.m));
+    // A null text is kept as one space; the same key reuses its row.
+    EXPECT_EQ(1, TAB_set_text(&t.m, 7, 0, nullptr));
+    EXPECT_STREQ(" ", TAB_cell(r, 0)->text);
+    EXPECT_EQ(1, t.m.row_count);
+    // The header and footer keys are their own rows and count only when shown.
+    EXPECT_EQ(1, TAB_set_text(&t.m, TAB_HEADER_KEY, 5, "Hlava"));
+    EXPECT_EQ(t.m.header, TAB_row(&t.m, TAB_HEADER_KEY));
+    EXPECT_EQ(1, t.m.row_count);
+    EXPECT_EQ(3, TAB_count_columns(&t.m));
+    t.m.show_header = 1;
+    EXPECT_EQ(6, TAB_count_columns(&t.m));
+}
+
+TEST(TableModel, KeysFindTheirRowsThroughGrowthAndClearing) {
+    MODEL t;
+    const uint32_t n = 70000; // the index and the row array grow many times
+    // Keys above 16 bits: 0xFFFF and 0xFFFE are the header and footer.
+    const uint32_t base = 0x10001;
+    for (uint32_t k = 0; k < n; k++) ASSERT_EQ(1, TAB_set_text(&t.m, k * 7 + base, k % 3, "x"));
+    ASSERT_EQ((int32_t)n, t.m.row_count);
+    for (uint32_t k = 0; k < n; k += 997) {
+        C_UCC_TABLE_ROW* r = TAB_row(&t.m, k * 7 + base);
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(k * 7 + base, r->key);
+        EXPECT_EQ((int32_t)k, TAB_position(&t.m, k * 7 + base));
+    }
+    EXPECT_EQ(nullptr, TAB_row(&t.m, base + 1));
+    EXPECT_EQ(-1, TAB_position(&t.m, base + 1));
+    TAB_set_text(&t.m, TAB_HEADER_KEY, 0, "Hlava");
+    TAB_clear(&t.m, false);
+    EXPECT_EQ(0, t.m.row_count);
+    EXPECT_EQ(nullptr, TAB_row(&t.m, base));
+    EXPECT_NE(nullptr, TAB_cell(t.m.header, 0)); // the header stays until everything goes
+    TAB_clear(&t.m, true);
+    EXPECT_EQ(nullptr, TAB_cell(t.m.header, 0));
+    EXPECT_EQ(1, TAB_set_text(&t.m, 1, 0, "znovu"));
+    EXPECT_EQ(t.m.rows[0], TAB_row(&t.m, 1));
+}
+
+// The second key decides only between rows equal in the first; full ties keep their order.
+TEST(TableSort, SecondKeyOnlyForTiesAndTiesKeepTheirOrder) {
+    MODEL t;
+    const struct {
+        uint32_t key;
+        const char *group, *name;
+    } rows[] = {
+        {1, "2", "beta"}, {2, "1", "gama"}, {3, "2", "alfa"}, {4, "1", "alfa"},
+        {5, "2", "beta"}, {6, "1", "alfa"}, {7, "10", "alfa"},
+    };
+    for (const auto& r : rows) {
+        TAB_set_text(&t.m, r.key, 0, r.group);
+        TAB_set_text(&t.m, r.key, 1, r.name);
+    }
+    t.sort_by(0, TAB_SORT_INTEGER, 1);
+    t.sort_by(1, TAB_SORT_CZ, 2);
+    EXPECT_EQ(1, TAB_sort(&t.m));
+    EXPECT_EQ((std::vector<uint32_t>{4, 6, 2, 3, 1, 5, 7}), t.keys());
+    // Sorting again changes nothing: equal rows stay where the last sort put them.
+    TAB_sort(&t.m);
+    EXPECT_EQ((std::vector<uint32_t>{4, 6, 2, 3, 1, 5, 7}), t.keys());
+    // Without key columns nothing is sorted.
+    t.sort_by(0, TAB_SORT_INTEGER, 0);
+    t.sort_by(1, TAB_SORT_CZ, 0);
+    EXPECT_EQ(0, TAB_sort(&t.m));
+}
+
+TEST(TableSort, StableBeyondSixteenBitRowCounts) {
+    MODEL t;
+    const uint32_t n = 40000;
+    static const char* const groups[] = {"c", "a", "b"};
+    for (uint32_t k = 0; k < n; k++) TAB_set_text(&t.m, k, 0, groups[k % 3]);
+    t.sort_by(0, TAB_SORT_CZ, 1);
+    ASSERT_EQ(1, TAB_sort(&t.m));
+    ASSERT_EQ((int32_t)n, t.m.row_count);
+    // "a" rows (keys 1, 4, 7, ...) then "b" then "c", each group in key order.
+    for (int32_t i = 1; i < t.m.row_count; i++) {
+        const C_UCC_TABLE_ROW *a = t.m.rows[i - 1], *b = t.m.rows[i];
+        int ga = (int)TAB_cell(a, 0)->text[0], gb = (int)TAB_cell(b, 0)->text[0];
+        ASSERT_LE(ga, gb) << i;
+        if (ga == gb) {
+            ASSERT_LT(a->key, b->key) << i;
+        }
+    }
+    EXPECT_EQ(1u, t.m.rows[0]->key);
+    EXPECT_EQ(0u, t.m.rows[n - 1]->key % 3);
+}
+
+// Every sort type on one pair of cells: the sign of the first against the second.
+TEST(TableSort, EachSortType) {
+    const struct {
+        int16_t type;
+        const char *a, *b; // texts (null: no text)
+        uint32_t colour_a, colour_b;
+        uint8_t check_a, check_b;
+        bool picture_a, picture_b;
+        int sign;
+    } cases[] = {
+        {TAB_SORT_CZ, "čert", "dům", 0, 0, 0, 0, false, false, -1},
+        {TAB_SORT_CZ, "čert", "cesta", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_CZ_AMP, "&Zpět", "Ano", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_NUMBERED, "R10", "R2", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_CZ, "R10", "R2", 0, 0, 0, 0, false, false, -1},
+        {TAB_SORT_COLOUR, nullptr, nullptr, 5, 0x10000, 0, 0, false, false, -1},
+        {TAB_SORT_CHECKED, nullptr, nullptr, 0, 0, 1, 0, false, false, -1},
+        {TAB_SORT_CHECKED, nullptr, nullptr, 0, 0, 0, 0, false, false, 0},
+        {TAB_SORT_INTEGER, "-12", "3", 0, 0, 0, 0, false, false, -1},
+        {TAB_SORT_INTEGER, "100", "99", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_NAME_DATE_TIME, "5. březen 2026 10:00.00", "5. březen 2026 09:59.59", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_DATE_TIME, "1.1.2026 00:00.00", "31.12.2025 23:59.59", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_NAME_DATE, "13. prosinec 2025", "2. leden 2026", 0, 0, 0, 0, false, false, -1},
+        {TAB_SORT_DATE, "2.1.2026", "13.12.2025", 0, 0, 0, 0, false, false, 1},
+        {TAB_SORT_TIME, "09:05.07", "10:00.00", 0, 0, 0, 0, false, false, -1},
+        {TAB_SORT_DATE, "nesmysl", "1.1.1990", 0, 0, 0, 0, false, false, -1}, // unreadable first
+        {TAB_SORT_PICTURE, nullptr, nullptr, 0, 0, 0, 0, false, true, 1},
+        {TAB_SORT_CZ, "a", nullptr, 0, 0, 0, 0, false, false, 0}, // a text type needs both texts
+        {0, "a", "b", 0, 0, 0, 0, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        MODEL t;
+        int picture = 1;
+        const char* texts[] = {c.a, c.b};
+        for (uint32_t k = 1; k <= 2; k++) {
+            C_TABLE_ITEM* cell = TAB_make_cell(&t.m, TAB_make_row(&t.m, k), 0);
+            if (texts[k - 1]) TAB_set_text(&t.m, k, 0, texts[k - 1]);
+            cell->colour = k == 1 ? c.colour_a : c.colour_b;
+            cell->check = k == 1 ? c.check_a : c.check_b;
+            cell->picture = (k == 1 ? c.picture_a : c.picture_b) ? &picture : nullptr;
+        }
+        t.sort_by(0, c.type, 1);
+        TAB_count_columns(&t.m);
+        EXPECT_EQ(c.sign, TAB_compare_rows(&t.m, t.m.rows[0], t.m.rows[1])) << c.type << " " << (c.a ? c.a : "");
+        for (int32_t i = 0; i < 2; i++) TAB_make_cell(&t.m, t.m.rows[i], 0)->picture = nullptr;
+    }
+}
+
+// A reserved sort type is reported once per sort and skipped; the next key still decides.
+TEST(TableSort, ReservedTypeIsReportedAndSkipped) {
+    MODEL t;
+    const char* names[] = {"c", "a", "b"};
+    for (uint32_t k = 0; k < 3; k++) {
+        TAB_set_text(&t.m, k, 0, "stejné");
+        TAB_set_text(&t.m, k, 1, names[k]);
+    }
+    t.sort_by(0, TAB_SORT_RESERVED, 1);
+    t.sort_by(1, TAB_SORT_CZ, 2);
+    SCRIPT().allow_internal();
+    EXPECT_EQ(1, TAB_sort(&t.m));
+    EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 0}), t.keys());
+    TAB_sort(&t.m); // sorting again does not repeat the report
+    EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
+}
+
+TEST(TableSearch, FirstRowBeginningWithTheText) {
+    MODEL t;
+    const char* texts[] = {"  Odpor", "kondenzátor", "  abeceda ", "&Abeceda", "ábel", "Ábel"};
+    for (uint32_t k = 0; k < 6; k++) TAB_set_text(&t.m, k, 1, texts[k]);
+    TAB_make_cell(&t.m, TAB_make_row(&t.m, 9), 1); // a cell without text is passed by
+    const struct {
+        const char* search;
+        bool accel, case_sensitive, czech_sensitive;
+        int32_t found;
+    } cases[] = {
+        {"ab", false, true, true, 2},     // trimmed
+        {"abc", false, true, true, -1},
+        {"od", false, true, true, -1},    // case counts
+        {"od", false, false, true, 0},
+        {"Ab", false, true, true, -1},    // "&" counts without accel_mode
+        {"Ab", true, true, true, 3},
+        {"áb", false, true, true, 4},
+        {"Áb", false, true, true, 5},
+        {"Áb", false, false, true, 4},    // upper-cased both
+        {"ab", false, true, false, 2},
+        {"ABE", false, false, false, 2},
+        {"ABEL", false, false, false, 4}, // plain letters both
+        {"", false, true, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, TAB_search(&t.m, 1, c.search, c.accel, c.case_sensitive, c.czech_sensitive)) << c.search;
+    EXPECT_EQ(-1, TAB_search(&t.m, 0, "ab", false, true, true));
+    // Texts are compared on their first 80 characters.
+    std::string long_text(100, 'q');
+    TAB_set_text(&t.m, 20, 1, long_text.c_str());
+    EXPECT_EQ(7, TAB_search(&t.m, 1, long_text.c_str(), false, true, true));
+    char form[TAB_SEARCH_MAX + 1];
+    TAB_search_form(long_text.c_str(), false, true, true, form);
+    EXPECT_EQ(std::string(80, 'q'), form);
+}
+
+TEST(TableGeometry, RowsAndFittedColumns) {
+    MODEL t;
+    TAB_set_text(&t.m, 1, 0, "a");
+    TAB_set_text(&t.m, 2, 0, "b");
+    TAB_set_text(&t.m, 3, 2, "c");
+    int picture = 1;
+    C_TABLE_ITEM* c = TAB_make_cell(&t.m, TAB_row(&t.m, 2), 1);
+    c->picture = &picture;
+    c->picture_height = 30;
+    c->type = TAB_PICTURE_TEXT;
+    EXPECT_EQ(16 + 32 + 16, TAB_place_rows(&t.m, 16));
+    EXPECT_EQ(16, t.m.rows[1]->top);
+    EXPECT_EQ(48, t.m.rows[1]->bottom);
+    c->type = TAB_TEXT; // a picture that is not shown does not count
+    EXPECT_EQ(48, TAB_place_rows(&t.m, 16));
+    c->picture = nullptr;
+
+    TAB_count_columns(&t.m);
+    const struct {
+        double real[3];
+        int32_t width;
+        int32_t expected[3];
+    } fits[] = {
+        {{10, 10, 10}, 301, {100, 100, 99}}, // the last takes the rest minus one
+        {{1, 2, 1}, 101, {25, 50, 24}},
+        {{10, 20, 30}, 100, {16, 33, 49}},  // truncated
+        {{0, 0, 0}, 50, {0, 0, 48}},        // no weight at all
+    };
+    for (const auto& f : fits) {
+        for (int i = 0; i < 3; i++) t.m.columns[i].real_width = f.real[i];
+        TAB_fit_columns(&t.m, f.width);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(f.expected[i], t.m.columns[i].width) << f.width << " " << i;
+    }
+}
+
+TEST(TableGeometry, PatternRepeatsWithItsBitsInverted) {
+    TAB_PATTERN_RECORD p[2] = {}; // room for two rows
+    p[0].rows = 2;
+    p[0].bytes_per_row = 1;
+    p[0].bits[0][0] = 0x80; // row 0: first pixel set
+    p[0].bits[0][1] = 0xFF; // beyond bytes_per_row: never used
+    unsigned char* second = &p[0].bits[0][0] + 32;
+    *second = 0x01; // row 1: eighth pixel set
+    EXPECT_FALSE(TAB_pattern_pixel(p, 0, 0));
+    EXPECT_TRUE(TAB_pattern_pixel(p, 1, 0));
+    EXPECT_TRUE(TAB_pattern_pixel(p, 8 + 1, 0));
+    EXPECT_FALSE(TAB_pattern_pixel(p, 8, 0)); // repeated across
+    EXPECT_FALSE(TAB_pattern_pixel(p, 7, 1));
+    EXPECT_FALSE(TAB_pattern_pixel(p, 7, 3)); // and down
+    EXPECT_TRUE(TAB_pattern_pixel(p, 0, 1));
+    p[0].bytes_per_row = 33;
+    EXPECT_FALSE(TAB_pattern_pixel(p, 1, 0));
+}
