@@ -51,6 +51,7 @@ int16_t SCR_add_tree(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width,
 int16_t SCR_add_text_window(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_combo(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_list(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+int16_t SCR_add_table(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_bitmap(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_rot(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t SCR_add_htrack(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
@@ -77,6 +78,7 @@ C_WT_TREE* SCR_find_tree(C_SCR1* s, int32_t id);
 C_WT_TW* SCR_find_text_window(C_SCR1* s, int32_t id);
 C_WT_COMBO* SCR_find_combo(C_SCR1* s, int32_t id);
 C_WT_LIST* SCR_find_list(C_SCR1* s, int32_t id);
+C_WT_TABLE* SCR_find_table(C_SCR1* s, int32_t id);
 C_WT_BMP* SCR_find_bitmap(C_SCR1* s, int32_t id);
 C_WT_ROT* SCR_find_rot(C_SCR1* s, int32_t id);
 C_WT_HTRACK* SCR_find_htrack(C_SCR1* s, int32_t id);

@@ -194,6 +194,10 @@ int16_t SCR_add_combo(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, in
 int16_t SCR_add_list(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     return add<C_WT_LIST>(s, id, x, y, w, h);
 }
+
+int16_t SCR_add_table(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return add<C_WT_TABLE>(s, id, x, y, w, h);
+}
 int16_t SCR_add_bitmap(C_SCR1* s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     return add<C_WT_BMP>(s, id, x, y, w, h);
 }
@@ -272,6 +276,7 @@ C_WT_TREE* SCR_find_tree(C_SCR1* s, int32_t id) { return find_kind<C_WT_TREE>(s,
 C_WT_TW* SCR_find_text_window(C_SCR1* s, int32_t id) { return find_kind<C_WT_TW>(s, id, WT_TW); }
 C_WT_COMBO* SCR_find_combo(C_SCR1* s, int32_t id) { return find_kind<C_WT_COMBO>(s, id, WT_COMBO); }
 C_WT_LIST* SCR_find_list(C_SCR1* s, int32_t id) { return find_kind<C_WT_LIST>(s, id, WT_LIST); }
+C_WT_TABLE* SCR_find_table(C_SCR1* s, int32_t id) { return find_kind<C_WT_TABLE>(s, id, WT_TABLE); }
 C_WT_BMP* SCR_find_bitmap(C_SCR1* s, int32_t id) { return find_kind<C_WT_BMP>(s, id, WT_BMP); }
 C_WT_ROT* SCR_find_rot(C_SCR1* s, int32_t id) { return find_kind<C_WT_ROT>(s, id, WT_ROT); }
 C_WT_HTRACK* SCR_find_htrack(C_SCR1* s, int32_t id) { return find_kind<C_WT_HTRACK>(s, id, WT_HTRACK); }

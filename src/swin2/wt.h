@@ -10,6 +10,7 @@
 
 class C_SCR1;
 struct TW_window;
+struct TAB_PATTERN_RECORD;
 
 // Kind numbers, used by the screen's navigation and typed finders.
 enum {
@@ -177,6 +178,85 @@ int16_t LIST_get_top(C_WT_LIST* t, int32_t* index);
 int16_t LIST_select(C_WT_LIST* t, int32_t index);
 int16_t LIST_set_top(C_WT_LIST* t, int32_t index);
 int16_t LIST_selected_items(C_WT_LIST* t, int32_t* items, int32_t capacity);
+
+// Kind 8: the table control. Its operations need the window (0, or -1 where -1 means none,
+// without it). A cell is addressed by row key and column; "_at" takes the row's display
+// position. Colours are indexes into the application's colour table; a text given with a
+// value makes the cell show both.
+class C_WT_TABLE : public C_WT_UNI {
+public:
+    C_WT_TABLE(C_SCR1* screen, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+};
+int16_t TABLE_set_text(C_WT_TABLE* t, uint32_t key, int32_t column, const char* text);
+int16_t TABLE_set_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour, const char* text = nullptr);
+// A palette colour with its name as the text.
+int16_t TABLE_set_palette_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t index);
+// A bitmap of the program's resources.
+int16_t TABLE_set_picture(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t resource, const char* text = nullptr);
+int16_t TABLE_set_check(C_WT_TABLE* t, uint32_t key, int32_t column, int16_t checked, const char* text = nullptr);
+int16_t TABLE_set_radio(C_WT_TABLE* t, uint32_t key, int32_t column, int16_t checked, const char* text = nullptr);
+int16_t TABLE_set_pattern(C_WT_TABLE* t, uint32_t key, int32_t column, const TAB_PATTERN_RECORD* pattern,
+                          const char* text = nullptr);
+int16_t TABLE_set_type(C_WT_TABLE* t, uint32_t key, int32_t column, int16_t type);
+int16_t TABLE_enable_cell(C_WT_TABLE* t, uint32_t key, int32_t column, int16_t enabled);
+int16_t TABLE_set_check_at(C_WT_TABLE* t, int32_t position, int32_t column, int16_t checked);
+int16_t TABLE_set_background(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour);
+int16_t TABLE_clear_background(C_WT_TABLE* t, uint32_t key, int32_t column);
+int16_t TABLE_set_row_background(C_WT_TABLE* t, uint32_t key, int32_t colour);
+int16_t TABLE_set_text_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour);
+int16_t TABLE_set_row_text_colour(C_WT_TABLE* t, uint32_t key, int32_t colour);
+// The text into a buffer of `size` bytes; 0 without the cell or when it does not fit.
+int16_t TABLE_get_text(C_WT_TABLE* t, uint32_t key, int32_t column, char* buffer, int32_t size);
+int16_t TABLE_get_text_at(C_WT_TABLE* t, int32_t position, int32_t column, char* buffer, int32_t size);
+int32_t TABLE_text_length(C_WT_TABLE* t, uint32_t key, int32_t column);
+int32_t TABLE_text_length_at(C_WT_TABLE* t, int32_t position, int32_t column);
+COLORREF TABLE_get_colour(C_WT_TABLE* t, uint32_t key, int32_t column);
+int32_t TABLE_get_palette_index(C_WT_TABLE* t, uint32_t key, int32_t column);
+int16_t TABLE_get_check(C_WT_TABLE* t, uint32_t key, int32_t column);
+int16_t TABLE_get_check_at(C_WT_TABLE* t, int32_t position, int32_t column);
+HBITMAP TABLE_get_picture(C_WT_TABLE* t, uint32_t key, int32_t column);
+// Columns: alignment 0 left, 1 centre, 2 right; sort priority 1 the first key, 0 none.
+int16_t TABLE_set_alignment(C_WT_TABLE* t, int32_t column, int16_t alignment);
+int16_t TABLE_set_width(C_WT_TABLE* t, int32_t column, int32_t width);
+int32_t TABLE_get_width(C_WT_TABLE* t, int32_t column);
+int16_t TABLE_widths_to_content(C_WT_TABLE* t);
+int16_t TABLE_fit_to_window(C_WT_TABLE* t);
+int16_t TABLE_set_sort_type(C_WT_TABLE* t, int32_t column, int16_t type);
+int16_t TABLE_set_sort_priority(C_WT_TABLE* t, int32_t column, int32_t priority);
+int16_t TABLE_show_header(C_WT_TABLE* t, int16_t shown);
+int16_t TABLE_show_footer(C_WT_TABLE* t, int16_t shown);
+int16_t TABLE_row_mode(C_WT_TABLE* t, int16_t on);
+int16_t TABLE_multi_select(C_WT_TABLE* t, int16_t on);
+int16_t TABLE_accel_mode(C_WT_TABLE* t, int16_t on);
+// Every row gone, the header and footer emptied / the data rows gone.
+int16_t TABLE_reset(C_WT_TABLE* t);
+int16_t TABLE_remove_rows(C_WT_TABLE* t);
+int32_t TABLE_row_count(C_WT_TABLE* t);
+int32_t TABLE_column_count(C_WT_TABLE* t);
+uint32_t TABLE_cursor_key(C_WT_TABLE* t);
+int32_t TABLE_cursor_column(C_WT_TABLE* t);
+int32_t TABLE_cursor_position(C_WT_TABLE* t);
+int16_t TABLE_cursor_to_key(C_WT_TABLE* t, uint32_t key);
+int16_t TABLE_cursor_to_column(C_WT_TABLE* t, int32_t column);
+int16_t TABLE_cursor_to_position(C_WT_TABLE* t, int32_t position);
+// Rectangles in the screen's client coordinates.
+int16_t TABLE_cursor_rect(C_WT_TABLE* t, RECT* r);
+int16_t TABLE_header_rect(C_WT_TABLE* t, RECT* r);
+int16_t TABLE_footer_rect(C_WT_TABLE* t, RECT* r);
+int16_t TABLE_top_to_key(C_WT_TABLE* t, uint32_t key);
+int16_t TABLE_top_to_position(C_WT_TABLE* t, int32_t position);
+int32_t TABLE_top_key(C_WT_TABLE* t);
+int32_t TABLE_top_position(C_WT_TABLE* t);
+int32_t TABLE_selected_count(C_WT_TABLE* t);
+// The selected cells' keys and columns (in row mode keys only, columns may be null) into
+// arrays of `capacity`; their count, -1 when they do not fit.
+int32_t TABLE_get_selection(C_WT_TABLE* t, int32_t* keys, int32_t* columns, int32_t capacity);
+int32_t TABLE_clicked_header(C_WT_TABLE* t);
+int32_t TABLE_clicked_footer(C_WT_TABLE* t);
+// Column widths kept in a section of the settings.
+int16_t TABLE_set_width_section(C_WT_TABLE* t, const char* section);
+int16_t TABLE_read_widths(C_WT_TABLE* t);
+int16_t TABLE_write_widths(C_WT_TABLE* t);
 
 // Kind 10: a picture from a .BMP file, stretched to the control.
 class C_WT_BMP : public C_WT_UNI {

@@ -12,6 +12,7 @@ class C_DT_TOOLS;
 class C_DT_EDIT;
 class C_DT_LIST;
 class C_DT_KEY;
+class C_DT_TABLE;
 
 // What the message dialogs share: the caller's title and text, and the control wrappers
 // made when the window opens.
@@ -160,5 +161,21 @@ protected:
     const DIALOG_MAP_ROW* message_map() const override;
 
     C_DT_KEY* key_control = nullptr;
+};
+
+// A colour of the 16-colour scheme, in a box without a caption: each colour's name beside
+// its swatch, the current one selected. O.K., Enter or a double click writes the chosen
+// index (result 1).
+class C_DW_WM_MINI_COLOR : public C_DW_WM {
+public:
+    C_DW_WM_MINI_COLOR(HWND owner, unsigned char* colour);
+    int16_t init_dialog() override;
+    void choose();
+
+protected:
+    const DIALOG_MAP_ROW* message_map() const override;
+
+    unsigned char* colour;
+    C_DT_TABLE* table = nullptr;
 };
 #endif

@@ -4,8 +4,10 @@
 #include "common/mm.h"
 #include "common/st.h"
 #include "swin/dt_list.h"
+#include "swin/dt_table.h"
 #include "swin/dt_tools.h"
 #include "swin/ucc_key.h"
+#include "swin2/scr1.h"
 #include "util/ets.h"
 #include "win/we.h"
 
@@ -38,6 +40,7 @@ void end_no(C_DIALOG* d) { d->end_dialog(WE_RES_NO); }
 void accept(C_DIALOG* d) { static_cast<C_DW_WM_STRING*>(d)->accept(); }
 void choose(C_DIALOG* d) { static_cast<C_DW_WM_MINI_LIST*>(d)->choose(); }
 void take_key(C_DIALOG* d) { static_cast<C_DW_WM_KB_CHAR*>(d)->take_key(); }
+void choose_colour(C_DIALOG* d) { static_cast<C_DW_WM_MINI_COLOR*>(d)->choose(); }
 
 #define ROW(wparam, handler) {DIALOG_ROW_LIVE, WM_COMMAND, (wparam), handler}
 #define MAP_END {0, 0, 0, nullptr}
@@ -52,6 +55,9 @@ const DIALOG_MAP_ROW STRING_ABORT_MAP[] = {ROW(1, accept), ROW(7, end_no), ROW(2
                                            ROW(3, end_abort), MAP_END};
 const DIALOG_MAP_ROW MINI_LIST_MAP[] = {ROW(LBN_DBLCLK << 16 | 100, choose), ROW(1, choose), ROW(7, end_no),
                                         ROW(2, end_cancel), MAP_END};
+// Esc and the close box end with 2 through the base's own handling.
+const DIALOG_MAP_ROW MINI_COLOR_MAP[] = {ROW(UCC_TAB_DOUBLE_CLICK << 16 | 100, choose_colour), ROW(1, choose_colour),
+                                         MAP_END};
 // A typed key (the control's notification 1) only changes what the control shows.
 const DIALOG_MAP_ROW KB_CHAR_MAP[] = {ROW(UCC_KEY_ENTER << 16 | 100, take_key), ROW(1, take_key), ROW(7, end_no),
                                       ROW(2, end_cancel), MAP_END};
@@ -230,3 +236,39 @@ void C_DW_WM_KB_CHAR::take_key() {
 }
 
 const DIALOG_MAP_ROW* C_DW_WM_KB_CHAR::message_map() const { return KB_CHAR_MAP; }
+
+// ---------------------------------------------------------------------------
+
+// Colours of the 16-colour scheme: the first entries of the application's colour table.
+enum { SCHEME_COLOURS = 16 };
+
+C_DW_WM_MINI_COLOR::C_DW_WM_MINI_COLOR(HWND o, unsigned char* c)
+    : C_DW_WM(o, 110, nullptr, nullptr, PROMPT_BUTTONS), colour(c) {}
+
+int16_t C_DW_WM_MINI_COLOR::init_dialog() {
+    if (WE_BROKEN(!colour)) return 0;
+    set_buttons();
+    table = (C_DT_TABLE*)keep(new (SRC, __LINE__) C_DT_TABLE(window, 100));
+    if (!table) return 1;
+    table->row_mode(1);
+    // Row keys are the colour indexes. The name is written in its colour, and the swatch
+    // beside it keeps a colour like the window's own visible.
+    for (uint32_t i = 0; i < SCHEME_COLOURS; i++) {
+        COLORREF c = SCR_colour((int32_t)i);
+        table->set_colour(i, 0, c, ETS_colour_name((unsigned char)i));
+        table->set_text_colour(i, 0, c);
+    }
+    table->fit_to_window();
+    table->cursor_to_key(*colour < SCHEME_COLOURS ? *colour : 0);
+    return 1;
+}
+
+void C_DW_WM_MINI_COLOR::choose() {
+    if (!table || table->row_count() <= 0) return;
+    uint32_t chosen = table->cursor_key();
+    if (chosen >= SCHEME_COLOURS) return;
+    *colour = (unsigned char)chosen;
+    end_dialog(WE_RES_OK);
+}
+
+const DIALOG_MAP_ROW* C_DW_WM_MINI_COLOR::message_map() const { return MINI_COLOR_MAP; }

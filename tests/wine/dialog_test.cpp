@@ -14,9 +14,11 @@
 #include "common/wide.h"
 #include "support/run.h"
 #include "support/script.h"
+#include "swin/dt_table.h"
 #include "swin/key.h"
 #include "swin/wgd.h"
 #include "swin/wrc.h"
+#include "swin2/scr1.h"
 #include "util/ets.h"
 #include "win/dw_wm.h"
 
@@ -34,6 +36,7 @@ const char* const ITEMS[] = {"první", nullptr, "druhá", nullptr, "třetí"};
 struct PROMPT {
     char buffer[100] = "abc";
     int16_t selection = 1;
+    unsigned char colour = 4;
 };
 
 C_DIALOG* make(const std::string& kind, PROMPT& p) {
@@ -51,6 +54,7 @@ C_DIALOG* make(const std::string& kind, PROMPT& p) {
             C_DW_WM_STRING_ABORT(none, "Jméno", "Zadejte jméno souboru", nullptr, p.buffer, 50);
     if (kind == "mini_string") return new (SRC, __LINE__) C_DW_WM_MINI_STRING(none, nullptr, p.buffer, 50);
     if (kind == "mini_list") return new (SRC, __LINE__) C_DW_WM_MINI_LIST(none, ITEMS, 5, &p.selection);
+    if (kind == "mini_color") return new (SRC, __LINE__) C_DW_WM_MINI_COLOR(none, &p.colour);
     return nullptr;
 }
 
@@ -99,6 +103,8 @@ TEST(Dialogs, ResultOfEveryInput) {
         {"mini_string", "Esc", 2},
         {"mini_list", "&O.K.", 1}, {"mini_list", "&Storno", 2}, {"mini_list", "Enter", 1},
         {"mini_list", "Esc", 2}, {"mini_list", "double click", 1},
+        {"mini_color", "&O.K.", 1}, {"mini_color", "&Storno", 2}, {"mini_color", "Enter", 1},
+        {"mini_color", "Esc", 2}, {"mini_color", "double click", 1},
     };
     for (const CASE& c : cases) {
         PROMPT p;
@@ -129,6 +135,7 @@ TEST(Dialogs, CaptionsTextsAndButtons) {
         {"string_abort", "Jméno", "&O.K.|&Storno|&Zruš"},
         {"mini_string", "", "&O.K.|&Storno"},
         {"mini_list", "", "&O.K.|&Storno"},
+        {"mini_color", "", "&O.K.|&Storno"},
     };
     for (const CASE& c : cases) {
         PROMPT p;
@@ -268,6 +275,38 @@ TEST(Dialogs, KeyChoice) {
     std::string line = joined(a.seen[0].statics);
     EXPECT_EQ(80u, line.size());
     EXPECT_EQ((char)ST_CUT_MARK, line.back());
+}
+
+// The colour box lists the 16 colours by name, each in its own colour, the current one
+// under the cursor; the colour moved to is written back, a cancel writes nothing.
+TEST(Dialogs, ColourChoice) {
+    FRAME f;
+    unsigned char colour = 9;
+    ANSWERER a;
+    std::vector<std::string> names;
+    uint32_t at_start = 0;
+    a.then([&](HWND d) {
+         C_DT_TABLE table(d, 100);
+         for (uint32_t k = 0; k < 16; k++) {
+             char name[40] = "";
+             table.get_text(k, 0, name, sizeof name);
+             names.push_back(name);
+             EXPECT_EQ(SCR_colour((int32_t)k), (uint32_t)table.send(UCC_TAB_GET_COLOUR, TAB_CELL(k, 0))) << k;
+         }
+         at_start = table.cursor_key();
+         table.cursor_to_key(12);
+     })
+        .input("Enter");
+    EXPECT_EQ(1, run(new (SRC, __LINE__) C_DW_WM_MINI_COLOR(nullptr, &colour)));
+    ASSERT_EQ(16u, names.size());
+    for (unsigned char k = 0; k < 16; k++)
+        EXPECT_EQ(ETS_colour_name(k), names[k]);
+    EXPECT_EQ(9u, at_start);
+    EXPECT_EQ(12, colour);
+
+    a.then([](HWND d) { SendDlgItemMessageW(d, 100, UCC_TAB_CURSOR_TO_KEY, 3, 0); }).input("Esc");
+    EXPECT_EQ(2, run(new (SRC, __LINE__) C_DW_WM_MINI_COLOR(nullptr, &colour)));
+    EXPECT_EQ(12, colour);
 }
 
 namespace {

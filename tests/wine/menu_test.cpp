@@ -79,13 +79,13 @@ TEST(Menu, PopupsFillAsTheyOpen) {
     SAMPLER_RUN run;
     HMENU file = run.open(run.bar(), 0);
     EXPECT_EQ(std::vector<std::string>(
-                  {"&Ovládací prvky", "&Plovoucí textové okno", "-", "&Další", "-", "&Konec"}),
+                  {"&Ovládací prvky", "&Tabulka součástek", "&Plovoucí textové okno", "-", "&Další", "-", "&Konec"}),
               texts(file));
-    EXPECT_EQ((UINT)SAMPLER_EXIT, item(file, 5).wID);
-    EXPECT_TRUE(item(file, 3).hSubMenu);
+    EXPECT_EQ((UINT)SAMPLER_EXIT, item(file, 6).wID);
+    EXPECT_TRUE(item(file, 4).hSubMenu);
     EXPECT_EQ(2, run.menu()->depth);
 
-    HMENU more = run.open(file, 3);
+    HMENU more = run.open(file, 4);
     EXPECT_EQ(std::vector<std::string>({"Přidat řádek do &záznamu", "&Vymazat záznam", "Funkce 1011", "Funkce 1012"}),
               texts(more));
     EXPECT_EQ((UINT)MF_CHECKED, item(more, 2).fState & (MF_CHECKED | MF_GRAYED));
@@ -94,7 +94,7 @@ TEST(Menu, PopupsFillAsTheyOpen) {
 
     // Opening again refills instead of appending.
     run.open(run.bar(), 0);
-    EXPECT_EQ(6, GetMenuItemCount(file));
+    EXPECT_EQ(7, GetMenuItemCount(file));
     EXPECT_EQ(2, run.menu()->depth);
 
     // A popup the menu does not know, and the window menu, stay as they are.
@@ -118,7 +118,7 @@ TEST(Menu, HelpTextsInFieldZero) {
     } cases[] = {
         {MAKEWPARAM(0, MF_POPUP), bar, "Práce se soubory návrhů"},
         {MAKEWPARAM(SAMPLER_EXIT, MF_OWNERDRAW), file, "Ukončí program"},
-        {MAKEWPARAM(3, MF_POPUP | MF_OWNERDRAW), file, MSG_help_text(SAMPLER_MORE)},
+        {MAKEWPARAM(4, MF_POPUP | MF_OWNERDRAW), file, MSG_help_text(SAMPLER_MORE)},
         {MAKEWPARAM(SC_CLOSE, MF_SYSMENU), (HMENU)GetSystemMenu(run.window(), FALSE), ""},
         {MAKEWPARAM(2, MF_POPUP), bar, "Otevře nápovědu"},
         {MAKEWPARAM(0, 0xFFFF), nullptr, ""},
@@ -145,8 +145,9 @@ TEST(Menu, MnemonicsAnswerMenuChar) {
         {L's', BAR, MAKELRESULT(0, MNC_EXECUTE)},
         {L'N', BAR, MAKELRESULT(2, MNC_EXECUTE)},
         {L'x', BAR, MAKELRESULT(3, MNC_CLOSE)},
-        {L'k', FILE_MENU, MAKELRESULT(5, MNC_EXECUTE)},
-        {L'd', FILE_MENU, MAKELRESULT(3, MNC_EXECUTE)},
+        {L'k', FILE_MENU, MAKELRESULT(6, MNC_EXECUTE)},
+        {L'd', FILE_MENU, MAKELRESULT(4, MNC_EXECUTE)},
+        {L't', FILE_MENU, MAKELRESULT(1, MNC_EXECUTE)},
         {L'\u0161', OPTIONS, MAKELRESULT(0, MNC_EXECUTE)}, // š of "&Šířka čáry"
         {L'S', OPTIONS, MAKELRESULT(0, MNC_EXECUTE)},
         {L'N', OPTIONS, MAKELRESULT(1, MNC_EXECUTE)},
@@ -167,7 +168,7 @@ TEST(Menu, MnemonicsAnswerMenuChar) {
     }
     // Through the window: an execute answer comes back unchanged.
     HMENU file = run.open(bar, 0);
-    EXPECT_EQ(MAKELRESULT(5, MNC_EXECUTE), SendMessageW(run.window(), WM_MENUCHAR, MAKEWPARAM(L'K', MF_POPUP), (LPARAM)file));
+    EXPECT_EQ(MAKELRESULT(6, MNC_EXECUTE), SendMessageW(run.window(), WM_MENUCHAR, MAKEWPARAM(L'K', MF_POPUP), (LPARAM)file));
 }
 
 // A popup's command comes after its menu closed: its handler still runs. Entries without a
@@ -175,7 +176,7 @@ TEST(Menu, MnemonicsAnswerMenuChar) {
 TEST(Menu, CommandsRunTheirHandlers) {
     SAMPLER_RUN run;
     HMENU file = run.open(run.bar(), 0);
-    run.open(file, 3);
+    run.open(file, 4);
     SendMessageW(run.window(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     int32_t before = run.log()->count;
     SendMessageW(run.window(), WM_COMMAND, SAMPLER_ADD_LINE, 0);
@@ -221,8 +222,8 @@ TEST(Menu, FunctionStatesShowInTheMenu) {
 TEST(Menu, OwnerDrawnItems) {
     SAMPLER_RUN run;
     HMENU file = run.open(run.bar(), 0);
-    run.open(file, 3);
-    HMENU more = GetSubMenu(file, 3);
+    run.open(file, 4);
+    HMENU more = GetSubMenu(file, 4);
 
     const char* exit_text = MSG_menu_text(SAMPLER_EXIT);
     MEASUREITEMSTRUCT mis = {};

@@ -10,7 +10,7 @@ struct C_PFU;
 class C_SAMPLER;
 
 // Screens.
-enum { SAMPLER_CONTROLS = 1 };
+enum { SAMPLER_CONTROLS = 1, SAMPLER_TABLE = 2 };
 // Controls of the controls screen; the message text window is 17, where message lines go.
 enum {
     SAMPLER_TITLE = 1,
@@ -30,6 +30,19 @@ enum {
     SAMPLER_KEY = 15,
     SAMPLER_LOG = 17
 };
+// Controls of the table screen: a parts list of a few thousand rows, a button that picks the
+// colour of the cursor row, and a line that tells what the table notified last.
+enum { SAMPLER_PARTS = 20, SAMPLER_COLOUR = 21, SAMPLER_NOTICE = 22 };
+// The parts list's columns and its row count; row keys run from 1.
+enum {
+    SAMPLER_COL_MARK = 0,
+    SAMPLER_COL_NAME = 1,
+    SAMPLER_COL_VALUE = 2,
+    SAMPLER_COL_DATE = 3,
+    SAMPLER_COL_FIT = 4,
+    SAMPLER_COL_COLOUR = 5,
+    SAMPLER_PARTS_ROWS = 3000
+};
 // Functions: the bar's popups and the commands of the sampler's own texts (text slots).
 enum {
     SAMPLER_FILE = 1000,
@@ -44,6 +57,7 @@ enum {
     SAMPLER_TOGGLE_CHECK = 1055,
     SAMPLER_TOGGLE_HELP = 1056,
     SAMPLER_ABOUT = 1057,
+    SAMPLER_TABLE_SCREEN = 1058,
     SAMPLER_PLAIN = 1011,   // a suite function without mnemonic
     SAMPLER_DISABLED = 1012, // always greyed, with an icon
     SAMPLER_HIDDEN = 1013
@@ -71,5 +85,9 @@ int16_t SAMPLER_register_functions(C_PFU* registry);
 C_UMAIN* SAMPLER_new();
 // The controls screen of the sampler.
 C_SCR1* SAMPLER_controls_screen(C_SAMPLER* m);
+// The table screen of the sampler, when it is on top.
+C_SCR1* SAMPLER_table_screen(C_SAMPLER* m);
+// The part name, value and date texts of a row key (the table shows them).
+void SAMPLER_part(uint32_t key, char* name, char* value, char* date, int32_t size);
 // Opens the floating text window on the top screen (once; again after it was closed).
 int16_t SAMPLER_open_floating(C_SAMPLER* m);

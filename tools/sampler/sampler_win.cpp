@@ -1,6 +1,7 @@
 // The sampler's main window, function table and screens.
 #include "sampler/sampler.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "common/mm.h"
@@ -9,6 +10,8 @@
 #include "swin/key.h"
 #include "swin/wgd.h"
 #include "win/pfu.h"
+#include "swin/ucc_tab.h"
+#include "win/dw_wm.h"
 #include "win/we.h"
 
 static const char SRC[] = "sampler";
@@ -28,6 +31,11 @@ static C_WT_TW* log_of(C_SAMPLER* m) {
 static int16_t show_controls(void* source) {
     C_SAMPLER* m = owner_of(source);
     return m && m->window ? BW_post_screen_replace(m->window, SAMPLER_CONTROLS) : 0;
+}
+
+static int16_t show_table(void* source) {
+    C_SAMPLER* m = owner_of(source);
+    return m && m->window ? BW_post_screen_replace(m->window, SAMPLER_TABLE) : 0;
 }
 
 static int16_t open_floating(void* source) {
@@ -95,6 +103,7 @@ static PFU_ENTRY BAR[] = {entry(SAMPLER_FILE, PFU_NORMAL, file_menu, nullptr),
 // Separators lead, run and trail here on purpose: the menu shows each run once, inside.
 static PFU_ENTRY FILE_MENU[] = {separator(),
                                 entry(SAMPLER_CONTROLS_SCREEN, PFU_NORMAL, nullptr, show_controls),
+                                entry(SAMPLER_TABLE_SCREEN, PFU_NORMAL, nullptr, show_table),
                                 entry(SAMPLER_FLOATING, PFU_NORMAL, nullptr, open_floating),
                                 separator(),
                                 entry(0, PFU_SEPARATOR2, nullptr, nullptr),
@@ -124,6 +133,7 @@ int16_t SAMPLER_register_functions(C_PFU* registry) {
         int32_t id;
         const char* text;
     } TEXTS[] = {{SAMPLER_CONTROLS_SCREEN, "&Ovládací prvky"},
+                 {SAMPLER_TABLE_SCREEN, "&Tabulka součástek"},
                  {SAMPLER_FLOATING, "&Plovoucí textové okno"},
                  {SAMPLER_MORE, "&Další"},
                  {SAMPLER_ADD_LINE, "Přidat řádek do &záznamu"},
@@ -232,6 +242,138 @@ LRESULT CONTROLS_SCREEN::on_control_command(int32_t id, int32_t code) {
 }
 
 // ---------------------------------------------------------------------------
+// The table screen: a parts list. A header click sorts by that column (the sort is stable,
+// so the previous order stays among equal rows); typing searches the cursor's column;
+// Space toggles a fitting check; the button, or a double click on a colour, picks the row's
+// colour. Column widths the user sets are kept in the sampler's settings.
+
+namespace {
+class TABLE_SCREEN : public C_SCR1 {
+public:
+    explicit TABLE_SCREEN(C_SAMPLER* o);
+    LRESULT on_control_command(int32_t id, int32_t code) override;
+
+private:
+    C_WT_TABLE* parts() { return SCR_find_table(this, SAMPLER_PARTS); }
+    void fill();
+    void sort_by(int32_t column);
+    void pick_colour();
+};
+
+const struct {
+    const char* title;
+    int16_t sort_type;
+    int16_t alignment;
+} COLUMNS[] = {{"Značka", TAB_SORT_NUMBERED, 0}, {"Součástka", TAB_SORT_CZ, 0},   {"Hodnota", TAB_SORT_INTEGER, 2},
+               {"Datum", TAB_SORT_DATE, 2},      {"Osadit", TAB_SORT_CHECKED, 1}, {"Barva", TAB_SORT_COLOUR, 0}};
+
+const char* const NAMES[] = {"Rezistor",  "Kondenzátor", "Dioda",    "Tranzistor", "Cívka",
+                             "Žárovka",   "Čidlo",       "Šroubek",  "Relé",       "Ťukátko",
+                             "Zesilovač", "Oscilátor",   "Pojistka", "Spínač",     "Řadič"};
+} // namespace
+
+void SAMPLER_part(uint32_t key, char* name, char* value, char* date, int32_t size) {
+    const int32_t names = (int32_t)(sizeof NAMES / sizeof NAMES[0]);
+    snprintf(name, (size_t)size, "%s", NAMES[(key * 7) % names]);
+    snprintf(value, (size_t)size, "%u", (unsigned)((key * 7919u) % 1000u));
+    snprintf(date, (size_t)size, "%u.%u.%u", (unsigned)(key % 28 + 1), (unsigned)(key % 12 + 1),
+             (unsigned)(2000 + key % 27));
+}
+
+TABLE_SCREEN::TABLE_SCREEN(C_SAMPLER* o) : C_SCR1(o) {
+    screen_kind = SAMPLER_TABLE;
+    SCR_create(this);
+    BW_set_title(o, "Tabulka součástek");
+    SCR_add_table(this, SAMPLER_PARTS, 200, 150, 8000, 6000);
+    SCR_add_button(this, SAMPLER_COLOUR, 200, 6350, 1500, 260);
+    SCR_set_text(this, SAMPLER_COLOUR, "&Barva řádku");
+    SCR_add_static(this, SAMPLER_NOTICE, 1900, 6380, 3700, 210);
+    SCR_create_controls(this);
+    fill();
+    SCR_focus(this, SAMPLER_PARTS);
+    resize_to_client();
+}
+
+void TABLE_SCREEN::fill() {
+    C_WT_TABLE* t = parts();
+    TABLE_row_mode(t, 1);
+    TABLE_show_header(t, 1);
+    TABLE_show_footer(t, 1);
+    for (int32_t c = 0; c < (int32_t)(sizeof COLUMNS / sizeof COLUMNS[0]); c++) {
+        TABLE_set_text(t, TAB_HEADER_KEY, c, COLUMNS[c].title);
+        TABLE_set_sort_type(t, c, COLUMNS[c].sort_type);
+        TABLE_set_alignment(t, c, COLUMNS[c].alignment);
+    }
+    char mark[16], name[32], value[16], date[16];
+    for (uint32_t key = 1; key <= SAMPLER_PARTS_ROWS; key++) {
+        SAMPLER_part(key, name, value, date, (int32_t)sizeof name);
+        snprintf(mark, sizeof mark, "%c%u", "RCDTL"[key % 5], (unsigned)key);
+        TABLE_set_text(t, key, SAMPLER_COL_MARK, mark);
+        TABLE_set_text(t, key, SAMPLER_COL_NAME, name);
+        TABLE_set_text(t, key, SAMPLER_COL_VALUE, value);
+        TABLE_set_text(t, key, SAMPLER_COL_DATE, date);
+        TABLE_set_check(t, key, SAMPLER_COL_FIT, key % 3 == 0);
+        TABLE_set_palette_colour(t, key, SAMPLER_COL_COLOUR, (int32_t)(key % 16));
+    }
+    snprintf(mark, sizeof mark, "%d řádků", (int)SAMPLER_PARTS_ROWS);
+    TABLE_set_text(t, TAB_FOOTER_KEY, SAMPLER_COL_MARK, mark);
+    TABLE_fit_to_window(t);
+    TABLE_set_width_section(t, "SAMPLER_parts_widths");
+    TABLE_read_widths(t);
+    TABLE_cursor_to_position(t, 0);
+}
+
+void TABLE_SCREEN::sort_by(int32_t column) {
+    C_WT_TABLE* t = parts();
+    for (int32_t c = 0; c < TABLE_column_count(t); c++)
+        TABLE_set_sort_priority(t, c, c == column ? 1 : 0);
+    TABLE_top_to_position(t, 0);
+}
+
+void TABLE_SCREEN::pick_colour() {
+    C_WT_TABLE* t = parts();
+    uint32_t key = TABLE_cursor_key(t);
+    int32_t index = TABLE_get_palette_index(t, key, SAMPLER_COL_COLOUR);
+    unsigned char colour = (unsigned char)(index >= 0 && index < 16 ? index : 0);
+    C_DW_WM_MINI_COLOR* d = new (SRC, __LINE__) C_DW_WM_MINI_COLOR(window, &colour);
+    if (d && d->run_modal() == WE_RES_OK) TABLE_set_palette_colour(t, key, SAMPLER_COL_COLOUR, colour);
+    MM_destroy(d, SRC, __LINE__);
+    SCR_focus(this, SAMPLER_PARTS);
+}
+
+LRESULT TABLE_SCREEN::on_control_command(int32_t id, int32_t code) {
+    if (id == SAMPLER_COLOUR && code == BN_CLICKED) {
+        pick_colour();
+        return 1;
+    }
+    if (id != SAMPLER_PARTS) return 0;
+    char notice[64];
+    snprintf(notice, sizeof notice, "Tabulka oznámila %d", (int)code);
+    SCR_set_text(this, SAMPLER_NOTICE, notice);
+    C_WT_TABLE* t = parts();
+    switch (code) {
+    case UCC_TAB_HEADER_CLICK:
+        sort_by(TABLE_clicked_header(t));
+        return 1;
+    case UCC_TAB_SPACE:
+        if (TABLE_cursor_column(t) == SAMPLER_COL_FIT) {
+            uint32_t key = TABLE_cursor_key(t);
+            TABLE_set_check(t, key, SAMPLER_COL_FIT, TABLE_get_check(t, key, SAMPLER_COL_FIT) ? 0 : 1);
+        }
+        return 1;
+    case UCC_TAB_DOUBLE_CLICK:
+        if (TABLE_cursor_column(t) == SAMPLER_COL_COLOUR) pick_colour();
+        return 1;
+    }
+    return 1;
+}
+
+C_SCR1* SAMPLER_table_screen(C_SAMPLER* m) {
+    C_CW* top = m ? m->top_screen() : nullptr;
+    return top && top->screen_kind == SAMPLER_TABLE ? (C_SCR1*)top : nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // The main window.
 
 C_SAMPLER::C_SAMPLER() {
@@ -253,6 +395,7 @@ void C_SAMPLER::on_init(WPARAM wparam, LPARAM lparam) {
 
 int16_t C_SAMPLER::create_screen(C_CW** slot, int16_t kind) {
     if (kind == SAMPLER_CONTROLS && slot) *slot = new (SRC, __LINE__) CONTROLS_SCREEN(this);
+    if (kind == SAMPLER_TABLE && slot) *slot = new (SRC, __LINE__) TABLE_SCREEN(this);
     return 1;
 }
 
