@@ -16,8 +16,8 @@
 static C_GDD global_data;
 
 // For screenshots: "-menu" drops the first menu down ("-menu -submenu" also opens its
-// submenu by its letter), "-floating" opens the floating text window; each ends the
-// program after ten seconds.
+// submenu by its letter), "-floating" opens the floating text window, "-table" shows the
+// table screen; each ends the program after ten seconds.
 static const wchar_t* command_line = L"";
 
 static void CALLBACK end_shot(HWND, UINT, UINT_PTR, DWORD) {
@@ -36,6 +36,7 @@ static void CALLBACK stage_shot(HWND, UINT, UINT_PTR id, DWORD) {
     if (!m || !m->window) return;
     SetTimer(nullptr, 0, 10000, end_shot);
     if (wcsstr(command_line, L"-floating")) SAMPLER_open_floating(m);
+    if (wcsstr(command_line, L"-table")) BW_post_screen_replace(m->window, SAMPLER_TABLE);
     if (wcsstr(command_line, L"-menu")) {
         SetForegroundWindow(m->window);
         PostMessageW(m->window, WM_SYSCOMMAND, SC_KEYMENU, 's');
