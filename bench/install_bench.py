@@ -316,12 +316,16 @@ def main():
     payloads = [("small" if args.small else "default", data), ("big-small" if args.small else "big", data_big)]
     described = "%d files / %d MB; large file %d MB" % (files, total // 10**6, big // 10**6)
 
-    xvfb = None
+    xvfb = wm = None
     if not os.environ.get("DISPLAY"):
         display = next(n for n in range(77, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
         xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = ":%d" % display
+        time.sleep(1)
+        # A window manager, as every desktop has: without one Wine waits two seconds for
+        # each closing window to be withdrawn, which would be charged to the uninstaller.
+        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1)
     try:
         reports = []
@@ -329,9 +333,10 @@ def main():
             samples, leftovers = bench_tree(tree, args, payloads, described)
             reports.append(table(tree, samples, leftovers, described, args.runs))
     finally:
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait()
+        for p in (wm, xvfb):
+            if p:
+                p.terminate()
+                p.wait()
     if not args.nsis:
         reports.append("NSIS peer skipped: %s." % ("no 32-bit Wine on this machine" if "win" not in trees
                                                    else "makensis is not installed (Debian package nsis)"))

@@ -523,6 +523,11 @@ RM_FILE_KIND RM_judge_file(RM_PLACES& places, const std::wstring& file, RM_OBJEC
         DWORD n = GetLongPathNameW(file.c_str(), buf.data(), FULL_LIMIT);
         if (n > 0 && n < FULL_LIMIT) name = leaf_of(std::wstring(buf.data(), n));
     }
+    // Most records of a packed installation name files that are gone (its packed copies and
+    // unpacked files): asking for the attributes costs a fraction of a failed open.
+    if (GetFileAttributesW(in_dir(dir.final, name).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetLastError() == ERROR_FILE_NOT_FOUND)
+        return RM_FILE_MISSING;
     return RM_judge_file_in(places, dir.final, name, object);
 }
 
