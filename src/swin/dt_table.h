@@ -8,15 +8,12 @@ class C_DT_TABLE : public C_DT_TOOLS {
 public:
     using C_DT_TOOLS::C_DT_TOOLS;
     int16_t set_text(uint32_t key, int32_t column, const char* text) {
-        WPARAM cell = TAB_CELL(key, column);
-        return send(UCC_TAB_SET_TYPE, cell, TAB_TEXT) && send(UCC_TAB_SET_TEXT, cell, (LPARAM)text) ? 1 : 0;
+        return TAB_set_typed(control(), TAB_CELL(key, column), TAB_TEXT, TAB_TEXT, text ? text : " ", 0, 0);
     }
     // A colour swatch, with the text beside it when there is one.
     int16_t set_colour(uint32_t key, int32_t column, COLORREF colour, const char* text) {
-        WPARAM cell = TAB_CELL(key, column);
-        if (!send(UCC_TAB_SET_TYPE, cell, text ? TAB_SWATCH_TEXT : TAB_SWATCH)) return 0;
-        if (text && !send(UCC_TAB_SET_TEXT, cell, (LPARAM)text)) return 0;
-        return send(UCC_TAB_SET_COLOUR, cell, (LPARAM)colour) ? 1 : 0;
+        return TAB_set_typed(control(), TAB_CELL(key, column), TAB_SWATCH, TAB_SWATCH_TEXT, text, UCC_TAB_SET_COLOUR,
+                             (LPARAM)colour);
     }
     int16_t set_text_colour(uint32_t key, int32_t column, COLORREF colour) {
         return send(UCC_TAB_SET_TEXT_COLOUR, TAB_CELL(key, column), (LPARAM)colour) ? 1 : 0;

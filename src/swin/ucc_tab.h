@@ -261,6 +261,12 @@ inline WPARAM TAB_CELL(uint32_t key, int32_t column) {
     return (WPARAM)(((key & 0xFFFF) << 16) | ((uint32_t)column & 0xFFFF));
 }
 
+// Sets a typed cell: its type (`text_type` when a text is given, else `plain_type`), the
+// text when there is one, then the value through `value_message` (none when 0). 1 when the
+// control took all of them.
+int16_t TAB_set_typed(HWND table, WPARAM cell, int16_t plain_type, int16_t text_type, const char* text,
+                      UINT value_message, LPARAM value);
+
 // Copies a cell's text (by key, or by display position) into `buffer` of `size` bytes:
 // the length is asked first and a text that does not fit with its terminator is refused.
 // 1 copied; 0 without the cell, or when it does not fit (the buffer is then untouched).

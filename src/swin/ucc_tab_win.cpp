@@ -1498,6 +1498,13 @@ LRESULT CALLBACK UCC_TABLE_TOOLTIP_proc(HWND w, UINT message, WPARAM wparam, LPA
     return DefWindowProcW(w, message, wparam, lparam);
 }
 
+int16_t TAB_set_typed(HWND table, WPARAM cell, int16_t plain_type, int16_t text_type, const char* text,
+                      UINT value_message, LPARAM value) {
+    if (!table || !SendMessageW(table, UCC_TAB_SET_TYPE, cell, text ? text_type : plain_type)) return 0;
+    if (text && !SendMessageW(table, UCC_TAB_SET_TEXT, cell, (LPARAM)text)) return 0;
+    return value_message && !SendMessageW(table, value_message, cell, value) ? 0 : 1;
+}
+
 int16_t TAB_copy_text(HWND table, uint32_t key_or_position, int32_t column, char* buffer, size_t size,
                       bool by_position) {
     if (!table || !buffer || !size) return 0;

@@ -23,10 +23,8 @@ int16_t flag(LRESULT answer) { return answer ? 1 : 0; }
 // value through its own message.
 int16_t typed(C_WT_TABLE* t, uint32_t key, int32_t column, int16_t plain_type, int16_t text_type, const char* text,
               UINT value_message, LPARAM value) {
-    WPARAM cell = TAB_CELL(key, column);
-    if (!send(t, UCC_TAB_SET_TYPE, cell, text ? text_type : plain_type)) return 0;
-    if (text && !send(t, UCC_TAB_SET_TEXT, cell, (LPARAM)text)) return 0;
-    return flag(send(t, value_message, cell, value));
+    if (WE_BROKEN(!t)) return 0;
+    return TAB_set_typed(t->window, TAB_CELL(key, column), plain_type, text_type, text, value_message, value);
 }
 
 // The control's four values (left, right, top, bottom) as a rectangle.
@@ -43,8 +41,7 @@ WPARAM high(uint32_t value) { return (WPARAM)((value & 0xFFFF) << 16); }
 } // namespace
 
 int16_t TABLE_set_text(C_WT_TABLE* t, uint32_t key, int32_t column, const char* text) {
-    WPARAM cell = TAB_CELL(key, column);
-    return flag(send(t, UCC_TAB_SET_TYPE, cell, TAB_TEXT) && send(t, UCC_TAB_SET_TEXT, cell, (LPARAM)text));
+    return typed(t, key, column, TAB_TEXT, TAB_TEXT, text ? text : " ", 0, 0); // a null text is a blank
 }
 
 int16_t TABLE_set_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour, const char* text) {
@@ -52,9 +49,7 @@ int16_t TABLE_set_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t co
 }
 
 int16_t TABLE_set_palette_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t index) {
-    WPARAM cell = TAB_CELL(key, column);
-    return flag(send(t, UCC_TAB_SET_TYPE, cell, TAB_SWATCH_TEXT) &&
-                send(t, UCC_TAB_SET_PALETTE_COLOUR, cell, (LPARAM)index));
+    return typed(t, key, column, TAB_SWATCH_TEXT, TAB_SWATCH_TEXT, nullptr, UCC_TAB_SET_PALETTE_COLOUR, index);
 }
 
 int16_t TABLE_set_picture(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t resource, const char* text) {

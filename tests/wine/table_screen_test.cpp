@@ -92,7 +92,7 @@ TEST(TableScreen, HeaderClicksSortStably) {
         SAMPLER_part(by_name[i], name, value, date, 32);
         int c = ST_compare_cz(prev_name, name);
         ASSERT_LE(c, 0) << prev_name << " " << name;
-        if (c == 0) ASSERT_LT(by_name[i - 1], by_name[i]) << name; // the key order stayed
+        if (c == 0) { ASSERT_LT(by_name[i - 1], by_name[i]) << name; } // the key order stayed
     }
     EXPECT_EQ("Cívka", r.text_at(0, SAMPLER_COL_NAME));
     EXPECT_EQ("Žárovka", r.text_at(SAMPLER_PARTS_ROWS - 1, SAMPLER_COL_NAME));
@@ -103,7 +103,7 @@ TEST(TableScreen, HeaderClicksSortStably) {
         SAMPLER_part(by_value[i - 1], prev_name, prev_value, date, 32);
         SAMPLER_part(by_value[i], name, value, date, 32);
         ASSERT_LE(atoi(prev_value), atoi(value));
-        if (atoi(prev_value) == atoi(value)) ASSERT_LE(ST_compare_cz(prev_name, name), 0) << value;
+        if (atoi(prev_value) == atoi(value)) { ASSERT_LE(ST_compare_cz(prev_name, name), 0) << value; }
     }
 }
 

@@ -28,15 +28,12 @@ static C_WT_TW* log_of(C_SAMPLER* m) {
 // ---------------------------------------------------------------------------
 // Handlers.
 
-static int16_t show_controls(void* source) {
+static int16_t show_screen(void* source, int16_t kind) {
     C_SAMPLER* m = owner_of(source);
-    return m && m->window ? BW_post_screen_replace(m->window, SAMPLER_CONTROLS) : 0;
+    return m && m->window ? BW_post_screen_replace(m->window, kind) : 0;
 }
-
-static int16_t show_table(void* source) {
-    C_SAMPLER* m = owner_of(source);
-    return m && m->window ? BW_post_screen_replace(m->window, SAMPLER_TABLE) : 0;
-}
+static int16_t show_controls(void* source) { return show_screen(source, SAMPLER_CONTROLS); }
+static int16_t show_table(void* source) { return show_screen(source, SAMPLER_TABLE); }
 
 static int16_t open_floating(void* source) {
     return SAMPLER_open_floating(owner_of(source));
@@ -368,10 +365,13 @@ LRESULT TABLE_SCREEN::on_control_command(int32_t id, int32_t code) {
     return 1;
 }
 
-C_SCR1* SAMPLER_table_screen(C_SAMPLER* m) {
+// The top screen when it is of that kind.
+static C_SCR1* top_screen_of(C_SAMPLER* m, int16_t kind) {
     C_CW* top = m ? m->top_screen() : nullptr;
-    return top && top->screen_kind == SAMPLER_TABLE ? (C_SCR1*)top : nullptr;
+    return top && top->screen_kind == kind ? (C_SCR1*)top : nullptr;
 }
+
+C_SCR1* SAMPLER_table_screen(C_SAMPLER* m) { return top_screen_of(m, SAMPLER_TABLE); }
 
 // ---------------------------------------------------------------------------
 // The main window.
@@ -405,10 +405,7 @@ int16_t C_SAMPLER::show_message_line(const char* text) {
     return 1;
 }
 
-C_SCR1* SAMPLER_controls_screen(C_SAMPLER* m) {
-    C_CW* top = m ? m->top_screen() : nullptr;
-    return top && top->screen_kind == SAMPLER_CONTROLS ? (C_SCR1*)top : nullptr;
-}
+C_SCR1* SAMPLER_controls_screen(C_SAMPLER* m) { return top_screen_of(m, SAMPLER_CONTROLS); }
 
 int16_t SAMPLER_open_floating(C_SAMPLER* m) {
     C_SCR1* s = SAMPLER_controls_screen(m);
