@@ -2,6 +2,7 @@
 // program as a person would (keys, clicks, typed paths, answered boxes), on distributions
 // made by kdist; the results are checked as the engine's whole-run tests check them.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "common/wide.h"
 #include "support/run.h"
+#include "win/hold.h"
 #include "wine/kremove_support.h"
 #include "wine/suite_support.h"
 
@@ -23,6 +25,23 @@ const char LONG_TARGET[] = "Korvan Cíl v adresáři s dlouhým jménem, aby ces
 const char* const DONE_LINE = "Instalace systému Korvan proběhla úspěšně. Další informace o systému najdete v souboru";
 
 std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+// Ends every process of that program name at once, as a kill does; whether one was found.
+bool kill_program(const wchar_t* name) {
+    HOLD_FILE snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W p = {};
+    p.dwSize = sizeof p;
+    bool found = false;
+    for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &p); more; more = Process32NextW(snapshot.get(), &p)) {
+        if (_wcsicmp(p.szExeFile, name) != 0) continue;
+        HOLD_HANDLE process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, p.th32ProcessID));
+        if (process && TerminateProcess(process.get(), 9)) {
+            WaitForSingleObject(process.get(), 10000);
+            found = true;
+        }
+    }
+    return found;
+}
 
 // The script's opening: the installer started, its form up, both paths typed in.
 std::vector<std::string> opening(const std::string& source, const std::string& target) {
@@ -193,7 +212,8 @@ TEST(KinstallDriven, ThreeDiskettes) {
 // An abort in the middle of the transfer, by the abort button and by closing the window,
 // while the box asks for the second diskette: the run stops once the abort is confirmed,
 // what was made is recorded, and the form is ready again or, after the close, the program
-// ends with 0.
+// ends with 0. A close whose abort is declined is forgotten: the run completes and the
+// window stays with its closing texts.
 TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
     for (bool by_close : {false, true}) {
         SCOPED_TRACE(by_close ? "close" : "abort button");
@@ -220,6 +240,55 @@ TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
         EXPECT_FALSE(exists(w.target + "EXE\\KREMOVE.EXE"));
         expect_recorded_prefix(w, w.dist + "DISK1\\");
     }
+}
+
+TEST(KinstallDriven, DeclinedCloseDuringTheTransfer) {
+    WORLD w;
+    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()));
+    std::string floppy = w.root + "\\Disketa\\";
+    fill_from(floppy, w.dist + "DISK1\\");
+    DRIVEN d;
+    d.pause = [&](const std::string& name) { fill_from(floppy, w.dist + name + "\\"); };
+    ASSERT_EQ(0, d.run(opening(floppy, w.target) +
+                       std::vector<std::string>{"click 14", "box \"Vlož DISK2\"", "close", "pause DISK2",
+                                                "answer \"Vlož DISK2\" ok", "answer \"Přerušit instalaci ?\" no",
+                                                "box \"Vlož DISK3\"", "pause DISK3", "answer \"Vlož DISK3\" ok"} +
+                       SUCCESS))
+        << d.log;
+    EXPECT_EQ(installed_tree(), tree(w.target));
+}
+
+// The installer killed in the middle of the transfer, once the uninstaller is installed
+// (while it asks for the third diskette): the installed KREMOVE.EXE -r takes everything
+// away, and nothing else of the world changed.
+TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
+    // The prefix's desktop is a folder of its own, not the home directory that every prefix
+    // would share: a shortcut left there by one run is seen by that run's checks only.
+    std::string desktop = shell_folder(HKEY_CURRENT_USER, L"Desktop");
+    ASSERT_FALSE(desktop.empty());
+    EXPECT_EQ(0, unix_run("test", "-d " + sh_quote(unix_path(desktop)) + " -a ! -L " + sh_quote(unix_path(desktop))))
+        << desktop;
+    WORLD w;
+    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()),
+                        WIDE_n((build_dir() + L"KREMOVE.exe").c_str()));
+    std::string floppy = w.root + "\\Disketa\\";
+    fill_from(floppy, w.dist + "DISK1\\");
+    std::vector<std::string> before = tree(w.root);
+    DRIVEN d;
+    d.pause = [&](const std::string& name) {
+        if (name == "DISK2") fill_from(floppy, w.dist + "DISK2\\");
+        if (name == "KILL") EXPECT_TRUE(kill_program(L"KINSTALL.exe"));
+    };
+    ASSERT_EQ(0, d.run(opening(floppy, w.target) + std::vector<std::string>{"click 14", "box \"Vlož DISK2\"",
+                                                                            "pause DISK2", "answer \"Vlož DISK2\" ok",
+                                                                            "box \"Vlož DISK3\"", "pause KILL"}))
+        << d.log;
+    ASSERT_TRUE(exists(w.target + "EXE\\KREMOVE.EXE"));
+    EXPECT_TRUE(exists(w.target + "SLIB\\ZNAČKY.S32"));
+    EXPECT_EQ(0, run_program(W(w.target + "EXE\\KREMOVE.EXE"), L"-r", W(w.root), 120000));
+    EXPECT_TRUE(eventually([&] { return tree(w.root) == before; })) << show(read_records(w.target + "UNINST.LST"));
+    EXPECT_EQ(before, tree(w.root));
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\VXL"));
 }
 
 // Runs that fail give the ready state back with the reason in Czech and leave nothing
