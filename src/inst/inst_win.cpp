@@ -129,6 +129,9 @@ int16_t INST_remove_previous() {
         WE_error(removal_failed(code).c_str());
         return 0;
     }
+    // The old record is spent: this run's record starts anew (a record found later is one
+    // that no uninstaller has worked through, and is kept).
+    if (FE_exists(record)) FE_delete(record);
     WE_message("Dokončení odstranění předchozí instalace ...");
     if (INST_state.screen) INST_state.screen->activate_main_window();
     WGD_pump_messages();

@@ -106,7 +106,8 @@ RM_FILE_KIND RM_judge_file_in(const RM_PLACES& places, const std::wstring& dir_f
 // Deletes an object opened with delete access, through its handle. With `clear_read_only`,
 // a read-only flag that keeps it is cleared, unless the file has other names (hard links),
 // whose flag is the same and must not change; restored when the deletion still fails.
-bool RM_delete(RM_OBJECT& object, bool clear_read_only);
+// `shared` (when given) tells that such a flag was left for that reason.
+bool RM_delete(RM_OBJECT& object, bool clear_read_only, bool* shared = nullptr);
 
 // Key paths below HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT that the installer writes.
 // An extension key counts only while its default value names one of the suite's file types.

@@ -209,7 +209,8 @@ RM_OPEN RM_open_file(const std::wstring& path, unsigned long access, RM_OBJECT& 
     return opened;
 }
 
-bool RM_delete(RM_OBJECT& object, bool clear_read_only) {
+bool RM_delete(RM_OBJECT& object, bool clear_read_only, bool* shared) {
+    if (shared) *shared = false;
     HANDLE h = (HANDLE)object.handle;
     if (!h) return false;
     FILE_DISPOSITION_INFO disposition = {TRUE};
@@ -226,8 +227,9 @@ bool RM_delete(RM_OBJECT& object, bool clear_read_only) {
         FILE_BASIC_INFO change = {};
         change.FileAttributes = old & ~FILE_ATTRIBUTE_READONLY;
         if (!change.FileAttributes) change.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        if (GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
-            standard.NumberOfLinks <= 1 && SetFileInformationByHandle(h, FileBasicInfo, &change, sizeof change)) {
+        bool known = GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) != 0;
+        if (known && standard.NumberOfLinks > 1 && shared) *shared = true;
+        if (known && standard.NumberOfLinks <= 1 && SetFileInformationByHandle(h, FileBasicInfo, &change, sizeof change)) {
             deleted = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
             if (!deleted) {
                 change.FileAttributes = old;

@@ -131,7 +131,10 @@ FOUND find_record(std::wstring& root) {
     std::wstring name = WIDE_w(RECORD_NAME);
     for (int i = 0; i < 2 && !dir.empty(); i++, dir = dir.size() > 3 ? parent_of(dir) : L"") {
         std::wstring path = in_dir(dir, name);
-        switch (RM_open(path, GENERIC_READ | GENERIC_WRITE | DELETE, record_object, FILE_SHARE_READ)) {
+        // Deletion access that nobody else may share: an installer writing it, or another
+        // removal, holds it the same way. Writing (what is left) goes through a second handle.
+        switch (RM_open(path, GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES, record_object,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE)) {
         case RM_OPEN_MISSING:
         case RM_OPEN_DIRECTORY:
             continue;
@@ -229,6 +232,20 @@ bool still_there(const UNINST_RECORD& r) {
 bool keep_what_is_left() {
     HANDLE h = (HANDLE)record_object.handle;
     RM_job.places.judged.clear(); // judged before the removal
+    FILE_BASIC_INFO basic = {};
+    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        basic.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
+        if (!basic.FileAttributes) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
+    }
+    HOLD_FILE out(CreateFileW(RM_job.record_file.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!out) {
+        RM_log_f("Do souboru %s nelze zapisovat", RM_text(RM_job.record_file).c_str());
+        return false;
+    }
     RECORD_READER reader(h);
     UNINST_RECORD r;
     uint64_t written = 0;
@@ -239,25 +256,21 @@ bool keep_what_is_left() {
         if (!still_there(r)) continue;
         uint64_t from = reader.position();
         if (from != written) {
-            // The reader holds the rest of its block: writing behind it changes nothing unread.
+            // Only over records already read: nothing unread changes.
             UNINST_encode(r, raw);
             LARGE_INTEGER to;
             to.QuadPart = (LONGLONG)written;
             DWORD n = 0;
-            LARGE_INTEGER back;
-            back.QuadPart = 0;
-            LARGE_INTEGER here;
-            ok = SetFilePointerEx(h, back, &here, FILE_CURRENT) && SetFilePointerEx(h, to, nullptr, FILE_BEGIN) &&
-                 WriteFile(h, raw, UNINST_RECORD_SIZE, &n, nullptr) && n == UNINST_RECORD_SIZE &&
-                 SetFilePointerEx(h, here, nullptr, FILE_BEGIN);
+            ok = SetFilePointerEx(out.get(), to, nullptr, FILE_BEGIN) &&
+                 WriteFile(out.get(), raw, UNINST_RECORD_SIZE, &n, nullptr) && n == UNINST_RECORD_SIZE;
         }
         written += UNINST_RECORD_SIZE;
         RM_stop_point();
     }
     LARGE_INTEGER end;
     end.QuadPart = (LONGLONG)written;
-    ok = ok && !reader.error() && SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h) &&
-         FlushFileBuffers(h);
+    ok = ok && !reader.error() && SetFilePointerEx(out.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(out.get()) &&
+         FlushFileBuffers(out.get());
     if (!ok) RM_log_f("Do souboru %s nelze zapisovat (plný disk?)", RM_text(RM_job.record_file).c_str());
     return ok;
 }
@@ -391,9 +404,13 @@ int16_t RM_remove_files() {
                 file.close();
             } else {
                 std::wstring final = file.final;
-                if (RM_delete(file, true)) {
+                bool shared = false;
+                if (RM_delete(file, true, &shared)) {
                     RM_log_f("Zrušený soubor : %s ", RM_text(final).c_str());
                     RM_stop_point();
+                } else if (shared) {
+                    RM_log_f("Soubor %s je jen pro čtení a má další jméno mimo instalaci, zůstává beze změny",
+                             RM_text(final).c_str());
                 } else {
                     RM_log_f("Nelze zrušit soubor %s", RM_text(final).c_str());
                     RM_job.left++;

@@ -787,6 +787,7 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
             if (e.dir != ".") expected.push_back(dir(t + e.dir));
         expected.push_back(dir(t + "Navrhy"));
         expected.push_back(dir(no_slash(t)));
+        expected.push_back(file(t + "INST.LST")); // recorded before it is made
         std::vector<std::string> lines;
         for (const ENTRY& e : entries) {
             std::string installed = t + (e.dir == "." ? "" : e.dir + "\\") + e.name;
@@ -802,7 +803,6 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
                 EXPECT_EQ("obsah " + e.description, slurp(installed)) << installed;
             }
         }
-        expected.push_back(file(t + "INST.LST"));
         std::vector<RECORD> records = read_records(t + "UNINST.LST");
         ASSERT_GT(records.size(), expected.size()) << show(records);
         EXPECT_EQ(expected, std::vector<RECORD>(records.begin(), records.begin() + expected.size())) << show(records);
