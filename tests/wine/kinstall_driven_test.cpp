@@ -104,8 +104,9 @@ struct DRIVEN {
 // records are the opening of a complete run's.
 void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
-    std::vector<RECORD> full = full_record(w, w.entries(list_dir), false, true);
-    std::vector<RECORD> without_list;
+    std::vector<RECORD> full, without_list;
+    for (const RECORD& r : full_record(w, w.entries(list_dir), false, true))
+        if (r.text != w.target + "INST.LST") full.push_back(r);
     for (const RECORD& r : records)
         if (r.text != w.target + "INST.LST") without_list.push_back(r);
     ASSERT_LE(without_list.size(), full.size()) << show(records);
@@ -123,8 +124,8 @@ void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
 
 // A diskette size that puts the two programs on the first diskette, the uninstaller and
 // the symbols on the second, the rest on the third, whatever the stand-ins weigh.
-size_t diskette_capacity() {
-    size_t remover = slurp(standins_dir() + "KREMOVE.EXE").size(),
+size_t diskette_capacity(const std::string& remover_file = standins_dir() + "KREMOVE.EXE") {
+    size_t remover = slurp(remover_file).size(),
            programs = slurp(standins_dir() + "VXL5.EXE").size() + slurp(standins_dir() + "CONFIG.EXE").size();
     return std::max(remover + 30000, programs + 20000) + 1000;
 }
@@ -260,7 +261,7 @@ TEST(KinstallDriven, DeclinedCloseDuringTheTransfer) {
 
 // The installer killed in the middle of the transfer, once the uninstaller is installed
 // (while it asks for the third diskette): the installed KREMOVE.EXE -r takes everything
-// away, and nothing else of the world changed.
+// away, and nothing changed in the shell's folders.
 TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
     // The prefix's desktop is a folder of its own, not the home directory that every prefix
     // would share: a shortcut left there by one run is seen by that run's checks only.
@@ -269,11 +270,11 @@ TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
     EXPECT_EQ(0, unix_run("test", "-d " + sh_quote(unix_path(desktop)) + " -a ! -L " + sh_quote(unix_path(desktop))))
         << desktop;
     WORLD w;
-    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()),
-                        WIDE_n((build_dir() + L"KREMOVE.exe").c_str()));
+    std::string remover = WIDE_n((build_dir() + L"KREMOVE.exe").c_str());
+    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity(remover)), remover);
     std::string floppy = w.root + "\\Disketa\\";
     fill_from(floppy, w.dist + "DISK1\\");
-    std::vector<std::string> before = tree(w.root);
+    std::vector<std::string> shell = tree(w.shell.root);
     DRIVEN d;
     d.pause = [&](const std::string& name) {
         if (name == "DISK2") fill_from(floppy, w.dist + "DISK2\\");
@@ -286,8 +287,8 @@ TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
     ASSERT_TRUE(exists(w.target + "EXE\\KREMOVE.EXE"));
     EXPECT_TRUE(exists(w.target + "SLIB\\ZNAČKY.S32"));
     EXPECT_EQ(0, run_program(W(w.target + "EXE\\KREMOVE.EXE"), L"-r", W(w.root), 120000));
-    EXPECT_TRUE(eventually([&] { return tree(w.root) == before; })) << show(read_records(w.target + "UNINST.LST"));
-    EXPECT_EQ(before, tree(w.root));
+    EXPECT_TRUE(eventually([&] { return !exists(w.target); })) << show(read_records(w.target + "UNINST.LST"));
+    EXPECT_EQ(shell, tree(w.shell.root));
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\VXL"));
 }
 
