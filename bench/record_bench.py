@@ -62,9 +62,10 @@ def main():
     ap = argparse.ArgumentParser(description="The uninstaller's memory on large record files")
     ap.add_argument("--records", type=int, default=300000)
     ap.add_argument("--no-build", action="store_true", help="use the trees as they are")
+    ap.add_argument("--tree", action="append", help="only this tree (win64, win); again for more")
     args = ap.parse_args()
-    trees = subprocess.run([os.path.join(ib.ROOT, "scripts", "wine-trees")], capture_output=True,
-                           text=True).stdout.split()
+    trees = args.tree or subprocess.run([os.path.join(ib.ROOT, "scripts", "wine-trees")], capture_output=True,
+                                        text=True).stdout.split()
     if not args.no_build:
         subprocess.run(["bash", os.path.join(ib.ROOT, "scripts", "build")] + trees, check=True)
     xvfb = wm = None
