@@ -278,7 +278,9 @@ TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
     DRIVEN d;
     d.pause = [&](const std::string& name) {
         if (name == "DISK2") fill_from(floppy, w.dist + "DISK2\\");
-        if (name == "KILL") EXPECT_TRUE(kill_program(L"KINSTALL.exe"));
+        if (name == "KILL") {
+            EXPECT_TRUE(kill_program(L"KINSTALL.exe"));
+        }
     };
     ASSERT_EQ(0, d.run(opening(floppy, w.target) + std::vector<std::string>{"click 14", "box \"Vlož DISK2\"",
                                                                             "pause DISK2", "answer \"Vlož DISK2\" ok",
