@@ -218,8 +218,8 @@ int16_t INST_run(INST_PARAMS* params) {
     // The record is let go with the target, so that the next holder can take both.
     INST_close_uninstall_record();
     INST_release_target();
-    // A complete installation's record holds its directories; only a failed attempt's
-    // record is lost to the next attempt.
+    // A complete installation's record holds its directories (a failed attempt's record is
+    // kept by the next attempt; the memory serves one that stopped before it had a record).
     if (done) INST_forget_target_dirs();
     return done;
 }
