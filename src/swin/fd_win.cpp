@@ -64,7 +64,11 @@ int16_t run(KIND kind, HWND owner, char* file, size_t size, const char* filter, 
     o.lpstrInitialDir = initial_dir ? dir.c_str() : nullptr;
     o.lpstrDefExt = default_ext ? ext.c_str() : nullptr;
     o.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | (keep_dir ? 0 : OFN_NOCHANGEDIR);
-    BOOL ok = kind == SAVE ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o);
+    BOOL ok;
+    {
+        WGD_MODAL modal;
+        ok = kind == SAVE ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o);
+    }
     if (!ok) return 0;
     if (kind == OPEN_MANY) return list_n(name.c_str(), file, size) ? 1 : 0;
     std::string chosen = WIDE_n(name.c_str());
@@ -101,7 +105,11 @@ int16_t FD_choose_folder(HWND owner, const char* title, char* path) {
     bi.hwndOwner = owner;
     bi.lpszTitle = t.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST chosen = SHBrowseForFolderW(&bi);
+    LPITEMIDLIST chosen;
+    {
+        WGD_MODAL modal;
+        chosen = SHBrowseForFolderW(&bi);
+    }
     if (!chosen) return 0;
     wchar_t buffer[MAX_PATH] = {};
     BOOL ok = SHGetPathFromIDListW(chosen, buffer);

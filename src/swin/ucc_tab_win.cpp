@@ -154,8 +154,9 @@ static int32_t row_from(const C_UCC_TABLE* t, int32_t y) {
 static int32_t max_scroll_y(const C_UCC_TABLE* t) {
     int32_t over = t->content_height - data_height(t);
     if (over <= 0) return 0;
-    int32_t p = row_from(t, over);
-    return p < t->model.row_count ? t->model.rows[p]->top : t->content_height;
+    // A last row taller than the data area shows its top.
+    int32_t p = std::min(row_from(t, over), t->model.row_count - 1);
+    return t->model.rows[p]->top;
 }
 
 static void place_columns(C_UCC_TABLE* t) {
@@ -176,13 +177,15 @@ static void apply_scroll(C_UCC_TABLE* t) {
     t->scroll_y = std::max(0, std::min(t->scroll_y, max_scroll_y(t)));
     int32_t p = row_below(t, t->scroll_y);
     if (p < t->model.row_count) t->scroll_y = t->model.rows[p]->top;
-    SetScrollPos(t->window, SB_HORZ, t->scroll_x, TRUE);
-    SetScrollPos(t->window, SB_VERT, t->scroll_y, TRUE);
+    if (!t->in_layout) {
+        SetScrollPos(t->window, SB_HORZ, t->scroll_x, TRUE);
+        SetScrollPos(t->window, SB_VERT, t->scroll_y, TRUE);
+    }
     place_columns(t);
     repaint(t);
 }
 
-static void set_bars(C_UCC_TABLE* t) {
+static void set_bars(C_UCC_TABLE* t, BOOL redraw) {
     RECT c;
     GetClientRect(t->window, &c);
     SCROLLINFO s = {};
@@ -191,14 +194,14 @@ static void set_bars(C_UCC_TABLE* t) {
     s.nMax = std::max(0, t->content_width - 1);
     s.nPage = (UINT)std::max<LONG>(0, c.right);
     s.nPos = t->scroll_x;
-    SetScrollInfo(t->window, SB_HORZ, &s, TRUE);
+    SetScrollInfo(t->window, SB_HORZ, &s, redraw);
     // A page of whole first-row heights (plus one), so that a table that fits shows no bar.
     int32_t h = data_height(t);
     int32_t first = t->model.row_count ? t->model.rows[0]->height : t->line_height;
     s.nMax = std::max(0, t->content_height - 1);
     s.nPage = (UINT)(first > 0 ? h / first * first + 1 : h + 1);
     s.nPos = t->scroll_y;
-    SetScrollInfo(t->window, SB_VERT, &s, TRUE);
+    SetScrollInfo(t->window, SB_VERT, &s, redraw);
 }
 
 static void layout(C_UCC_TABLE* t) {
@@ -214,17 +217,19 @@ static void layout(C_UCC_TABLE* t) {
     t->content_height = TAB_place_rows(m, t->line_height);
     t->header_height = m->show_header ? m->header->height : 0;
     t->footer_height = m->show_footer ? m->footer->height : 0;
-    // One bar appearing can make the other necessary: three rounds settle it.
+    // One bar appearing can make the other necessary: three rounds settle it. The bars are
+    // drawn once, when they have settled.
     for (int round = 0; round < 3; round++) {
         RECT c;
         GetClientRect(t->window, &c);
         if (t->fit_to_window && !t->user_sized) TAB_fit_columns(m, c.right);
         t->content_width = 0;
         for (int32_t i = 0; i < m->used_columns; i++) t->content_width += m->columns[i].width;
-        set_bars(t);
+        set_bars(t, FALSE);
     }
     t->layout_dirty = 0;
     apply_scroll(t);
+    set_bars(t, TRUE);
     t->in_layout = 0;
 }
 
@@ -249,8 +254,10 @@ static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
     if (how == VIEW_TOP || r->top < t->scroll_y) {
         scroll_to(t, t->scroll_x, r->top);
     } else {
-        int32_t p = row_from(t, r->bottom - data_height(t));
-        scroll_to(t, t->scroll_x, std::min(TAB_row_at(&t->model, p)->top, r->top));
+        // The row at the bottom: from the first row that lets it show whole, or from the
+        // row itself when it is taller than the data area.
+        int32_t p = std::min(row_from(t, r->bottom - data_height(t)), position);
+        scroll_to(t, t->scroll_x, TAB_row_at(&t->model, p)->top);
     }
 }
 
@@ -515,7 +522,8 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
     }
     if ((step < 0 && c == first) || (step > 0 && c == last))
         scroll_to(t, t->scroll_x + step * std::max<int32_t>(1, client.right), t->scroll_y);
-    move_cursor(t, c + step, t->cursor_row, VIEW_NONE);
+    // The cursor stays inside the used columns (row_mode would accept any column).
+    if (c + step >= 0 && c + step < m->used_columns) move_cursor(t, c + step, t->cursor_row, VIEW_NONE);
 }
 
 static void key_down(C_UCC_TABLE* t, WPARAM vk) {
@@ -732,14 +740,16 @@ static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, R
 }
 
 static void paint(C_UCC_TABLE* t) {
-    PAINT_SCOPE p(t->window);
-    t->paint_pending = 0;
     if (t->first_paint) {
         // The bars are set up afresh; a row scrolled to before the first paint stays on top.
         t->first_paint = 0;
         t->layout_dirty = 1;
     }
+    // Laid out before BeginPaint, so that what the layout invalidates is painted now, not
+    // a second time.
     ensure_layout(t);
+    PAINT_SCOPE p(t->window);
+    t->paint_pending = 0;
     RECT c;
     GetClientRect(t->window, &c);
     if (c.right <= 0 || c.bottom <= 0) return;
@@ -1313,11 +1323,10 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
     case UCC_TAB_GET_TOP_POSITION:
         return top_position(t);
     case UCC_TAB_ROW_COUNT:
-        layout(t);
-        return m->row_count;
     case UCC_TAB_COLUMN_COUNT:
-        layout(t);
-        return m->used_columns;
+        // Laid out only when something changed: a query neither sorts nor paints again.
+        ensure_layout(t);
+        return message == UCC_TAB_ROW_COUNT ? m->row_count : m->used_columns;
     case UCC_TAB_CLICKED_HEADER:
         return t->clicked_header_column;
     case UCC_TAB_CLICKED_FOOTER:

@@ -209,6 +209,24 @@ int WGD_message_loop() {
     return (int)msg.wParam;
 }
 
+WGD_MODAL::WGD_MODAL() {
+    if (WGD_app) WGD_app->modal_depth++;
+}
+
+WGD_MODAL::~WGD_MODAL() {
+    WGD_APP* app = WGD_app;
+    if (!app || app->modal_depth <= 0 || --app->modal_depth > 0) return;
+    // Posted, not sent: the handler that ran the loop returns before the close is taken up.
+    if (app->close_waiting && IsWindow(app->close_waiting)) PostMessageW(app->close_waiting, WM_CLOSE, 0, 0);
+    app->close_waiting = nullptr;
+}
+
+bool WGD_in_modal() { return WGD_app && WGD_app->modal_depth > 0; }
+
+void WGD_defer_close(HWND w) {
+    if (WGD_app) WGD_app->close_waiting = w;
+}
+
 int16_t WGD_pump_messages() {
     int16_t any = 0;
     MSG msg;

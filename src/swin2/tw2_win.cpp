@@ -340,7 +340,10 @@ int16_t TW_print(TW_window* tw) {
     pd.hwndOwner = tw->window;
     pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
     pd.nCopies = 1;
-    if (!PrintDlgW(&pd)) return 0;
+    {
+        WGD_MODAL modal;
+        if (!PrintDlgW(&pd)) return 0;
+    }
     HOLD_LOCAL mode(pd.hDevMode), names(pd.hDevNames);
     HDC dc = pd.hDC;
     if (!dc) return 0;
