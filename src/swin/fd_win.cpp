@@ -12,6 +12,7 @@
 #include "common/wide.h"
 #include "swin/wgd.h"
 #include "win/hold.h"
+#include "win/we.h"
 
 namespace {
 
@@ -28,13 +29,22 @@ std::wstring list_w(const char* list, size_t size) {
     return out + L'\0';
 }
 
-// The way back into `size` bytes; false when a letter has no CP1250 byte (the name would
-// be another file's) or the list does not fit.
+// A name as CP1250; false, with a message, when a letter has no CP1250 byte (the name
+// would be another file's).
+bool to_cp1250(const wchar_t* name, std::string* out) {
+    *out = WIDE_n(name);
+    if (WIDE_w(out->c_str()) == name) return true;
+    WE_error_f("Název obsahuje znaky mimo českou znakovou sadu, program jej nemůže použít : %s", out->c_str());
+    return false;
+}
+
+// The way back into `size` bytes; false when a name has a letter CP1250 lacks or the list
+// does not fit.
 bool list_n(const wchar_t* list, char* out, size_t size) {
     std::string all;
     for (const wchar_t* at = list; *at; at += wcslen(at) + 1) {
-        std::string text = WIDE_n(at);
-        if (WIDE_w(text.c_str()) != at) return false;
+        std::string text;
+        if (!to_cp1250(at, &text)) return false;
         all += text;
         all += '\0';
     }
@@ -71,10 +81,7 @@ int16_t run(KIND kind, HWND owner, char* file, size_t size, const char* filter, 
     }
     if (!ok) return 0;
     if (kind == OPEN_MANY) return list_n(name.c_str(), file, size) ? 1 : 0;
-    std::string chosen = WIDE_n(name.c_str());
-    if (WIDE_w(chosen.c_str()) != name.c_str() || chosen.size() + 1 > size) return 0;
-    memcpy(file, chosen.c_str(), chosen.size() + 1);
-    return 1;
+    return FD_take_name(name.c_str(), file, size);
 }
 
 } // namespace
@@ -115,7 +122,12 @@ int16_t FD_choose_folder(HWND owner, const char* title, char* path) {
     BOOL ok = SHGetPathFromIDListW(chosen, buffer);
     HOLD_COM<IMalloc> allocator;
     if (SUCCEEDED(SHGetMalloc((IMalloc**)allocator.out()))) allocator->Free(chosen);
-    if (!ok) return 0;
-    ST_copy(path, WIDE_n(buffer).c_str(), 1024);
+    return ok ? FD_take_name(buffer, path, FD_NAME_SIZE + 1) : 0;
+}
+
+int16_t FD_take_name(const wchar_t* chosen, char* out, size_t size) {
+    std::string name;
+    if (!chosen || !out || !to_cp1250(chosen, &name) || name.size() + 1 > size) return 0;
+    memcpy(out, name.c_str(), name.size() + 1);
     return 1;
 }

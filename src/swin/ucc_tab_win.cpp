@@ -66,6 +66,9 @@ static void measure_line(C_UCC_TABLE* t) {
     t->line_height = std::max<int32_t>(1, tm.tmHeight + tm.tmExternalLeading);
 }
 
+// A width from a caller, the settings or the mouse, within what the sums of the layout hold.
+static int32_t bounded_width(int64_t w) { return (int32_t)std::max<int64_t>(0, std::min<int64_t>(w, TAB_MAX_WIDTH)); }
+
 static void read_flag(const char* key, int16_t* value) {
     if (!WCO_store) return;
     int16_t v = 0;
@@ -877,7 +880,7 @@ static void mouse_move(C_UCC_TABLE* t, WPARAM keys, int x, int y) {
     if (t->resize_column >= 0 && (keys & MK_LBUTTON)) {
         x = std::max(x, (int)EDGE_GRIP);
         TAB_COLUMN* col = &t->model.columns[t->resize_column];
-        col->width = std::max<int32_t>(TAB_MIN_WIDTH, col->width + (x - t->resize_x));
+        col->width = bounded_width(std::max<int64_t>(TAB_MIN_WIDTH, (int64_t)col->width + (x - t->resize_x)));
         col->real_width = col->width;
         t->resize_x = x;
         t->user_sized = 1;
@@ -951,6 +954,7 @@ static void scroll_bar(C_UCC_TABLE* t, int bar, WORD code) {
 // ---------------------------------------------------------------------------
 // Column widths.
 
+
 static int16_t width_to_content(C_UCC_TABLE* t) {
     ensure_layout(t);
     if (t->user_sized) return 1;
@@ -961,7 +965,7 @@ static int16_t width_to_content(C_UCC_TABLE* t) {
         int32_t w = 0;
         for (int32_t r = 0; r < m->row_count; r++)
             if (const C_TABLE_ITEM* c = TAB_cell(m->rows[r], i)) w = std::max(w, content_width(dc.get(), t, c) + TIP_MARGIN);
-        m->columns[i].width = std::max<int32_t>(TAB_MIN_WIDTH, w);
+        m->columns[i].width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
         m->columns[i].real_width = m->columns[i].width;
     }
     changed(t);
@@ -985,7 +989,7 @@ static int16_t read_widths(C_UCC_TABLE* t) {
         }
         TAB_COLUMN* c = TAB_make_column(m, i);
         if (!c) continue;
-        c->width = std::max<int32_t>(TAB_MIN_WIDTH, w);
+        c->width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
         c->real_width = c->width;
     }
     changed(t);
@@ -1195,7 +1199,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         if (message == UCC_TAB_SET_ALIGNMENT) c->alignment = (int16_t)lparam;
         if (message == UCC_TAB_SET_SORT_TYPE) c->sort_type = (int16_t)lparam, m->reserved_reported = 0;
         if (message == UCC_TAB_SET_SORT_PRIORITY) c->sort_priority = (int32_t)lparam;
-        if (message == UCC_TAB_SET_WIDTH) c->width = (int32_t)lparam, c->real_width = (double)lparam;
+        if (message == UCC_TAB_SET_WIDTH) c->width = bounded_width((int32_t)lparam), c->real_width = c->width;
         changed(t);
         return 1;
     }

@@ -109,6 +109,10 @@ bool WGD_in_modal();
 // Notes the close of `w` for the end of the last modal loop (a WM_CLOSE is then posted).
 void WGD_defer_close(HWND w);
 
+// Processes what waits as WGD_pump_messages does, the keys of `dialog` (a window that
+// stays live during a long operation, such as the print-cancel window) through it.
+int16_t WGD_pump_dialog(HWND dialog);
+
 HWND WGD_top_window();
 int16_t WGD_add_open_dialog(C_DIALOG* dialog);
 int16_t WGD_remove_open_dialog(C_DIALOG* dialog);

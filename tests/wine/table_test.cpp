@@ -841,3 +841,30 @@ TEST(Table, QueriesPaintNothingAndAChangePaintsOnce) {
     EXPECT_EQ("B", x.text_at(1, 0));
     EXPECT_EQ(1, r.paints());
 }
+
+// Widths from messages and from the settings are bounded, so that the column edges and the
+// scroll range of even the widest table stay positive and in order.
+TEST(Table, HugeWidthsAreBounded) {
+    TABLE x;
+    x.fill(2);
+    x.send(UCC_TAB_SET_WIDTH, 0, 2000000000);
+    x.send(UCC_TAB_SET_WIDTH, 1, -5);
+    EXPECT_EQ(TAB_MAX_WIDTH, x.send(UCC_TAB_GET_WIDTH, 0));
+    EXPECT_EQ(0, x.send(UCC_TAB_GET_WIDTH, 1));
+    static char section[] = "TEST_table_huge";
+    WCO_put_int_in(WCO_store, section, "column_width_00", 2000000000);
+    WCO_put_int_in(WCO_store, section, "column_width_01", 2000000000);
+    EXPECT_EQ(1, x.send(UCC_TAB_SET_WIDTH_SECTION, (WPARAM)section));
+    EXPECT_EQ(1, x.send(UCC_TAB_READ_WIDTHS));
+    EXPECT_EQ(TAB_MAX_WIDTH, x.send(UCC_TAB_GET_WIDTH, 1));
+    x.send(UCC_TAB_COLUMN_COUNT);
+    SCROLLINFO h = {};
+    h.cbSize = sizeof h;
+    h.fMask = SIF_ALL;
+    GetScrollInfo(x.w, SB_HORZ, &h);
+    EXPECT_EQ(2 * TAB_MAX_WIDTH - 1, h.nMax);
+    x.send(WM_KEYDOWN, VK_END);
+    EXPECT_EQ(0, x.t->model.columns[0].left + x.t->scroll_x);
+    EXPECT_GT(x.t->model.columns[1].right, x.t->model.columns[1].left);
+    EXPECT_EQ(2 * TAB_MAX_WIDTH - x.t->scroll_x, x.t->model.columns[1].right);
+}
