@@ -172,6 +172,12 @@ static void place_columns(C_UCC_TABLE* t) {
     }
 }
 
+// The bars are drawn with the next paint, not at once: drawing one costs tens of
+// milliseconds under some systems, and a run of cursor moves needs it once.
+static void bars_changed(C_UCC_TABLE* t) {
+    RedrawWindow(t->window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
 // Clamps the offsets, snaps the first partly visible row to the top and sets the bars.
 static void apply_scroll(C_UCC_TABLE* t) {
     RECT c;
@@ -181,14 +187,20 @@ static void apply_scroll(C_UCC_TABLE* t) {
     int32_t p = row_below(t, t->scroll_y);
     if (p < t->model.row_count) t->scroll_y = t->model.rows[p]->top;
     if (!t->in_layout) {
-        SetScrollPos(t->window, SB_HORZ, t->scroll_x, TRUE);
-        SetScrollPos(t->window, SB_VERT, t->scroll_y, TRUE);
+        bool moved = false;
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            int32_t pos = bar == SB_HORZ ? t->scroll_x : t->scroll_y;
+            if (GetScrollPos(t->window, bar) == pos) continue;
+            SetScrollPos(t->window, bar, pos, FALSE);
+            moved = true;
+        }
+        if (moved) bars_changed(t);
     }
     place_columns(t);
     repaint(t);
 }
 
-static void set_bars(C_UCC_TABLE* t, BOOL redraw) {
+static void set_bars(C_UCC_TABLE* t) {
     RECT c;
     GetClientRect(t->window, &c);
     SCROLLINFO s = {};
@@ -197,14 +209,14 @@ static void set_bars(C_UCC_TABLE* t, BOOL redraw) {
     s.nMax = std::max(0, t->content_width - 1);
     s.nPage = (UINT)std::max<LONG>(0, c.right);
     s.nPos = t->scroll_x;
-    SetScrollInfo(t->window, SB_HORZ, &s, redraw);
+    SetScrollInfo(t->window, SB_HORZ, &s, FALSE);
     // A page of whole first-row heights (plus one), so that a table that fits shows no bar.
     int32_t h = data_height(t);
     int32_t first = t->model.row_count ? t->model.rows[0]->height : t->line_height;
     s.nMax = std::max(0, t->content_height - 1);
     s.nPage = (UINT)(first > 0 ? h / first * first + 1 : h + 1);
     s.nPos = t->scroll_y;
-    SetScrollInfo(t->window, SB_VERT, &s, redraw);
+    SetScrollInfo(t->window, SB_VERT, &s, FALSE);
 }
 
 static void layout(C_UCC_TABLE* t) {
@@ -221,18 +233,19 @@ static void layout(C_UCC_TABLE* t) {
     t->header_height = m->show_header ? m->header->height : 0;
     t->footer_height = m->show_footer ? m->footer->height : 0;
     // One bar appearing can make the other necessary: three rounds settle it. The bars are
-    // drawn once, when they have settled.
+    // drawn once, with the next paint.
     for (int round = 0; round < 3; round++) {
         RECT c;
         GetClientRect(t->window, &c);
         if (t->fit_to_window && !t->user_sized) TAB_fit_columns(m, c.right);
         t->content_width = 0;
         for (int32_t i = 0; i < m->used_columns; i++) t->content_width += m->columns[i].width;
-        set_bars(t, FALSE);
+        set_bars(t);
     }
     t->layout_dirty = 0;
     apply_scroll(t);
-    set_bars(t, TRUE);
+    set_bars(t);
+    bars_changed(t);
     t->in_layout = 0;
 }
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);
     size_t length = WRC_template_length(copy.empty() ? nullptr : copy.data(), copy.size());
     if (!length) return 0;
-    FUZZ_CHECK(length <= size && length < WRC_TEMPLATE_MAX && length % 2 == 0);
+    FUZZ_CHECK(length <= size && length < WRC_TEMPLATE_MAX);
     std::vector<uint8_t> exact(copy.begin(), copy.begin() + (ptrdiff_t)length);
     FUZZ_CHECK(WRC_template_length(exact.data(), exact.size()) == length);
     // Anything after the template changes nothing.

@@ -111,11 +111,11 @@ TEST(TableSort, KeysInFarColumnsAndSparsePriorities) {
     MODEL t;
     const struct {
         uint32_t key;
-        const char *near, *far;
+        const char *first, *last;
     } rows[] = {{1, "b", "2"}, {2, "a", "10"}, {3, "c", "2"}, {4, "a", "2"}};
     for (const auto& r : rows) {
-        TAB_set_text(&t.m, r.key, 0, r.near);
-        TAB_set_text(&t.m, r.key, 0xFFFF, r.far);
+        TAB_set_text(&t.m, r.key, 0, r.first);
+        TAB_set_text(&t.m, r.key, 0xFFFF, r.last);
     }
     t.sort_by(0xFFFF, TAB_SORT_INTEGER, 3);
     t.sort_by(0, TAB_SORT_CZ, 7);

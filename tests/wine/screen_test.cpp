@@ -435,6 +435,7 @@ TEST(Title, FittedFont) {
 // writes past the size it was given.
 TEST(Templates, TextGettersKeepToTheBuffer) {
     FRAME f;
+    SCRIPT().allow_internal(); // a buffer of no bytes is a broken call to some of them
     FORM_SCREEN* s = open_form(f);
     SCR_add_edit(s, 1, 0, 0, 4000, 130);
     SCR_add_static(s, 2, 0, 200, 4000, 130);
