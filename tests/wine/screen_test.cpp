@@ -473,8 +473,12 @@ TEST(Templates, TextGettersKeepToTheBuffer) {
             EXPECT_LE(written, size) << g.what << " " << size;
             for (int32_t i = std::max(written, size); i < (int32_t)sizeof buffer; i++)
                 ASSERT_EQ('x', buffer[i]) << g.what << " " << size << " at " << i;
-            if (size == 1) EXPECT_EQ(0, buffer[0]) << g.what;
-            if (size == 4) EXPECT_EQ(3u, strlen(buffer)) << g.what;
+            if (size == 1) {
+                EXPECT_EQ(0, buffer[0]) << g.what;
+            }
+            if (size == 4) {
+                EXPECT_EQ(3u, strlen(buffer)) << g.what;
+            }
         }
     }
 }
