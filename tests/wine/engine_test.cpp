@@ -99,21 +99,28 @@ TEST(Engine, RunNeedsParametersAndForm) {
               SCRIPT().texts(WE_BOX_INTERNAL));
 }
 
-// A target that is the distribution itself: copying a file onto itself would empty it, so
-// the run stops at the first copy and the distribution keeps its files.
+// A target that is the distribution itself, by any spelling: copying a file onto itself
+// would empty it, so the run is refused before anything is written there.
 TEST(Engine, TargetIsTheSource) {
     PLACES at;
     write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"}});
     write_label(at.source, 0);
     put(at.source + "README.TXT", "čti");
-    std::string list = slurp(at.source + "DISKLIST.LST");
-    ENGINE engine(at.source, at.source);
-    EXPECT_EQ(0, engine.run());
-    EXPECT_EQ(std::vector<std::string>({"Nelze otevřít soubor " + at.source + "README.TXT",
-                                        "Chyba při kopírování souboru " + at.source + "README.TXT"}),
-              error_texts());
-    EXPECT_EQ("čti", slurp(at.source + "README.TXT"));
-    EXPECT_TRUE(list == slurp(at.source + "DISKLIST.LST"));
+    std::vector<std::string> before = tree(at.root);
+    std::string upper = at.root;
+    CharUpperBuffA(&upper[0], (DWORD)upper.size());
+    const std::string spellings[][2] = {{at.source, at.source},
+                                        {upper + "\\Jinam\\..\\zdroj\\.", upper + "\\zdroj\\"}};
+    for (const auto& target : spellings) {
+        ENGINE engine(at.source, target[0]);
+        EXPECT_EQ(0, engine.run());
+        EXPECT_EQ(std::vector<std::string>({"Cílová cesta " + target[1] +
+                                            " je adresářem distribuce, ze kterého se instaluje. Zvolte jiný cílový "
+                                            "adresář."}),
+                  error_texts());
+        EXPECT_EQ(before, tree(at.root));
+        SCRIPT().clear();
+    }
 }
 
 // The walk skips an empty part, trims blanks, upper-cases the drive and records exactly
@@ -675,7 +682,7 @@ TEST(Engine, PreviousUninstallerFails) {
 }
 
 // A list entry that would leave the target is refused with the reader's message before
-// anything is made for it, and nothing lands outside the target.
+// anything is made at the target, and nothing lands outside it.
 TEST(Engine, MaliciousListStaysInTarget) {
     SUITE_KEYS_GONE keys;
     struct CASE {
@@ -704,10 +711,8 @@ TEST(Engine, MaliciousListStaysInTarget) {
         EXPECT_NE(std::string::npos, error_texts()[0].find("Seznam DISKLIST.LST je poškozen")) << error_texts()[0];
         EXPECT_NE(std::string::npos, error_texts()[0].find(std::string("\"") + c.shown + "\" (položka 2)"))
             << error_texts()[0];
-        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
-        EXPECT_EQ(std::vector<std::string>({"Cíl instalace\\", "Cíl instalace\\DISKLIST.LST", "Cíl instalace\\LIB\\",
-                                            "Cíl instalace\\UNINST.LST", "Zdroj2\\", "Zdroj2\\evil.dll", "Zdroj\\",
-                                            "Zdroj\\A.DAT", "Zdroj\\A.VXL", "Zdroj\\DISKLIST.LST", "Zdroj\\evil.dll"}),
+        EXPECT_EQ(std::vector<std::string>({"Zdroj2\\", "Zdroj2\\evil.dll", "Zdroj\\", "Zdroj\\A.DAT", "Zdroj\\A.VXL",
+                                            "Zdroj\\DISKLIST.LST", "Zdroj\\evil.dll"}),
                   tree(at.root));
         EXPECT_FALSE(exists("C:\\evil.dll"));
         SCRIPT().clear();
@@ -726,8 +731,8 @@ std::string no_slash(const std::string& path) {
 }
 } // namespace
 
-// A hand-made list may name entries like the installer's own files or like each other in
-// other directories. Each entry goes straight into its own place, so all of them land and
+// A hand-made list may name entries like each other in other directories, and like the
+// stored names of others. Each entry goes straight into its own place, so all of them land and
 // UNINST.LST and INST.LST stay whole, in a packed and in a plain distribution alike.
 TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
     const std::vector<ENTRY> entries = {
@@ -736,11 +741,6 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
         {"a.dat", "S03", "EXE", 9, 0, "a v EXE"},
         {"B.DA_", "S04", ".", 9, 0, "jako uložené jméno"},
         {"B.DAT", "B.DA_", "LIB", 9, 0, "uloženo jako B.DA_"},
-        {"UNINST.LST", "S06", "LIB", 9, 0, "u"},
-        {"INST.LST", "S07", "LIB", 9, 0, "i"},
-        {"DISKLIST.LST", "S08", "LIB", 9, 0, "d"},
-        {"README.TXT", "S09", "LIB", 9, 0, "r"},
-        {"Navrhy", "S10", "LIB", 9, 0, "n"},
         {"VXL5.EXE", "S11", "EXE", 9, 0, "hlavní program"},
         {"CONFIG.EXE", "S12", "EXE", 9, 0, "konfigurace"},
         {"KREMOVE.EXE", "S13", "EXE", 9, 0, "odinstalace"},
@@ -798,15 +798,16 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
         EXPECT_EQ(lines, read_lines(t + "INST.LST"));
         EXPECT_EQ("čti mě", slurp(t + "README.TXT"));
         EXPECT_TRUE(exists(t + "Navrhy\\"));
-        for (const char* temporary : {"S01", "S02", "S03", "S06", "B.DAT"})
+        for (const char* temporary : {"S01", "S02", "S03", "S11", "B.DAT"})
             EXPECT_FALSE(exists(t + temporary)) << temporary;
         SCRIPT().clear();
     }
 }
 
 // What would overwrite one of the installer's files or directories at the target's top
-// level, also in another spelling Windows takes for the same name, or a file there named
-// like another entry's directory, refuses the list before anything is made for that entry.
+// level, also in another spelling Windows takes for the same name, a file there named like
+// another entry's directory, or one of the installer's file names in any directory, refuses
+// the list before anything is made at the target.
 TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
     const struct {
         ENTRY bad;
@@ -820,6 +821,11 @@ TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
         {{"lib", "S2", ".", 1, 0, ""}, "lib"},
         {{"X.DAT", "S2", "INST.LST", 1, 0, ""}, "INST.LST"},
         {{"X.DAT", "S2", "Uninst.lst", 1, 0, ""}, "Uninst.lst"},
+        // In any directory, as kdist refuses them: the installed uninstaller would take an
+        // EXE\UNINST.LST beside it for its record.
+        {{"UNINST.LST", "S2", "EXE", 1, 0, ""}, "UNINST.LST"},
+        {{"readme.txt", "S2", "LIB", 1, 0, ""}, "readme.txt"},
+        {{"Navrhy", "S2", "LIB", 1, 0, ""}, "Navrhy"},
     };
     // The other order of a file and a directory of one name: the later entry is refused.
     {
@@ -830,7 +836,7 @@ TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
         EXPECT_EQ(std::vector<std::string>{"Seznam DISKLIST.LST je poškozen: jméno \"EXE\" (položka 3) se kryje se "
                                            "souborem nebo adresářem instalace"},
                   error_texts());
-        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
+        EXPECT_FALSE(exists(at.target));
         SCRIPT().clear();
     }
     for (const auto& c : cases) {
@@ -843,10 +849,7 @@ TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
         EXPECT_EQ(std::vector<std::string>{std::string("Seznam DISKLIST.LST je poškozen: jméno \"") + c.shown +
                                            "\" (položka 2) se kryje se souborem nebo adresářem instalace"},
                   error_texts());
-        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
-        EXPECT_EQ(std::vector<RECORD>(
-                      {dir(no_slash(at.target)), file(at.target + "DISKLIST.LST"), dir(at.target + "LIB")}),
-                  read_records(at.target + "UNINST.LST"));
+        EXPECT_FALSE(exists(at.target));
         SCRIPT().clear();
     }
 }
