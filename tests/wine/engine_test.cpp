@@ -17,6 +17,7 @@
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
+#include "inst/ipath.h"
 #include "inst/urec.h"
 #include "support/script.h"
 #include "swin/wco.h"
@@ -67,7 +68,7 @@ TEST(Engine, SourceAndTargetChecksStopBeforeAnything) {
         const char* error;  // null: the missing list's message
     } cases[] = {
         {false, nullptr, nullptr},
-        {true, "VXL5\\", "Chybná cílová cesta VXL5\\"},
+        {true, "VXL5\\", "Cílová cesta VXL5\\ není přípustná: musí začínat písmenem disku a dvojtečkou (např. C:\\Korvan\\)."},
         {true, "Q:\\VXL5\\", "Nelze najít disk Q:"},
     };
     for (const CASE& c : cases) {
@@ -363,7 +364,9 @@ TEST(Engine, PackedTransfer) {
     EXPECT_TRUE(slurp(t + "SLIB\\ZNAČKY.S32") == symbols);
     EXPECT_EQ("program A", slurp(t + "EXE\\VXL5.EXE"));
     EXPECT_EQ("ahoj!", slurp(t + "ČTIMĚ.TXT"));
-    EXPECT_EQ(std::vector<std::string>{"Komprese/dekomprese dat - chyba ve vstupních datech"}, error_texts());
+    EXPECT_EQ(std::vector<std::string>{"Soubor " + s + "VADNÝ.DA_ je poškozen a nebude nainstalován:\nKomprese/dekomprese "
+                                                                  "dat - chyba ve vstupních datech"},
+              error_texts());
     EXPECT_EQ(std::vector<std::string>({t + "SLIB\\ZNAČKY.S32 Knihovna značek", t + "EXE\\varia.exe Hlavní program A",
                                         t + "ČTIMĚ.TXT Poznámky", t + "SAME.DAT Týž", t + "SLIB\\DATA.BIN Týž jinde"}),
               read_lines(t + "INST.LST"));
@@ -751,14 +754,12 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
         WHOLE_RUN world;
         const std::string& s = at.source;
         const std::string& t = at.target;
-        write_list(s, entries, packed);
-        write_label(s, 0);
-        put(s + "README.TXT", "čti mě");
+        std::vector<ENTRY> listed = entries;
         C_ZIP zip;
-        for (size_t i = 0; i < entries.size(); i++) {
-            const ENTRY& e = entries[i];
+        for (ENTRY& e : listed) {
             bool program = e.name.find(".EXE") != std::string::npos;
             std::string data = program ? slurp(standins_dir() + e.name) : "obsah " + e.description;
+            e.size = (uint32_t)data.size();
             put(at.root + "\\data", data);
             if (packed) {
                 ASSERT_TRUE(zip.compress_file((at.root + "\\data").c_str(), (s + e.stored).c_str()));
@@ -766,6 +767,9 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
                 put(s + e.stored, data);
             }
         }
+        write_list(s, listed, packed);
+        write_label(s, 0);
+        put(s + "README.TXT", "čti mě");
         ENGINE engine(s, t);
         EXPECT_EQ(1, engine.run());
         EXPECT_EQ(std::vector<std::string>{}, error_texts());
@@ -956,6 +960,34 @@ bool under_wine() {
 }
 } // namespace
 
+// A taken-over SYSTEM.WCO of 100,000 key lines outside any section (hand-made or damaged):
+// one message in words instead of a box per line, and its usable values are taken over.
+TEST(Engine, DamagedConfigurationReportedOnce) {
+    SUITE_KEYS_GONE keys;
+    PLACES at;
+    previous_installation(at.target, true, false);
+    std::string text = "Konfiguracni soubor Korvan\r\n";
+    for (int i = 0; i < 100000; i++)
+        text += "klic" + std::to_string(i) + " = x\r\n";
+    text += "BEGIN[CO_common]\r\n   initial_directory = D:\\Staré návrhy\r\nEND[CO_common]\r\n";
+    std::string config = at.target + "EXE\\SYSTEM.WCO";
+    put(config, text);
+    SUITE_KEYS_GONE::remove();
+    ENGINE engine(at.source, at.target);
+    INST_state.params = engine.params;
+    SCRIPT()
+        .answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK)
+        .answer("Pro novou instalaci může být převzata systémová konfigurace", WE_RES_OK);
+    EXPECT_EQ(1, INST_remove_previous());
+    EXPECT_EQ(std::vector<std::string>{"Systémová konfigurace " + config +
+                                       " je poškozena: 100000 řádků nelze použít, vynechají se. Ostatní hodnoty se "
+                                       "převezmou."},
+              error_texts());
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_INTERNAL));
+    EXPECT_EQ(1, INST_state.config_taken_over);
+    EXPECT_EQ("D:\\Staré návrhy", initial_directory());
+}
+
 // The directories a run makes are the administrators': users read and run what is there
 // and change only their designs; a directory that was there keeps its access list.
 TEST(Engine, MadeDirectoriesAreProtected) {
@@ -1059,7 +1091,11 @@ TEST(Engine, ForbiddenTargetsAreRefusedBeforeAnything) {
         ENGINE engine(at.source, target);
         EXPECT_EQ(0, engine.run());
         ASSERT_EQ(1u, error_texts().size());
-        EXPECT_EQ(0u, error_texts()[0].find("Do adresáře " + target + " nelze instalovat, je to ")) << error_texts()[0];
+        // The message names the target in its normal form.
+        char normal[IFL_PATH_MAX + 1];
+        ASSERT_EQ(IPATH_OK, IPATH_normalise(target.c_str(), normal));
+        EXPECT_EQ(0u, error_texts()[0].find(std::string("Do adresáře ") + normal + " nelze instalovat, je to "))
+            << error_texts()[0];
         EXPECT_FALSE(exists(target + "UNINST.LST"));
         EXPECT_FALSE(exists(target + "DISKLIST.LST"));
         EXPECT_EQ(had_dir, exists(target));

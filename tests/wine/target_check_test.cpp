@@ -145,12 +145,14 @@ TEST(TargetCheck, FailedStartLeavesNothing) {
     CharUpperBuffA(&upper[0], (DWORD)upper.size());
     // A list that needs more space than any disk has: 1,000 entries of 4 GiB each.
     std::string huge = w.root + "\\Obrovská\\";
+    make_dirs(huge);
     std::vector<ENTRY> entries(1000, ENTRY{"A.DAT", "A.DAT", "LIB", 0xFFFFFFFFu, 0, "a"});
     write_list(huge, entries);
     write_label(huge, 0);
     put(huge + "README.TXT", "čti");
     // A target holding one of the suite's files, whose overwriting the user declines.
     std::string existing = w.root + "\\Stávající\\";
+    make_dirs(existing);
     put(existing + "ČTIMĚ.TXT", "moje poznámky");
     struct CASE {
         std::string source, target, error;
@@ -308,6 +310,7 @@ TEST(TargetCheck, UserFolder) {
     WORLD w;
     w.make_distribution("--packed", real_remover());
     std::string documents = w.root + "\\Dokumenty\\";
+    make_dirs(documents + "Fotky");
     put(documents + "Adresy.DB", "moje adresy");
     put(documents + "Rozepsaný dopis.$$$", "moje");
     put(documents + "Fotky\\Dovolená.jpg", "foto");
@@ -338,6 +341,7 @@ TEST(TargetCheck, UserFolder) {
     // What a removal leaves of an installation (the user's designs) is the suite's: the same
     // target is taken again.
     remove_tree(target);
+    make_dirs(target + "Navrhy");
     put(target + "Navrhy\\Zesilovač.s32", "můj návrh");
     SCRIPT().clear();
     EXPECT_EQ("Instalace proběhla úspěšně", run_form(w.dist, target));
