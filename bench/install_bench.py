@@ -307,6 +307,14 @@ def main():
     args = ap.parse_args()
     trees = subprocess.run([os.path.join(ROOT, "scripts", "wine-trees")], capture_output=True,
                            text=True).stdout.split()
+    # Timings of the i686 tree under qemu's emulation would measure the emulator, not the
+    # installer: there the benchmark runs on the x86_64 tree only.
+    how = subprocess.run([os.path.join(ROOT, "scripts", "i386"), "--how"], capture_output=True,
+                         text=True).stdout.strip()
+    if how != "native" and "win" in trees:
+        trees.remove("win")
+        print("The i686 tree is not measured: 32-bit code runs only emulated here (%s)." % how,
+              file=sys.stderr)
     if not args.no_build:
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "build"), "native"] + trees, check=True)
     args.nsis = "win" in trees and shutil.which("makensis") is not None
