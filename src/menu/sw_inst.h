@@ -58,8 +58,5 @@ int16_t INST_show_intro(C_SW_INST* s);
 int16_t INST_show_done(C_SW_INST* s);
 // The edition label of an edition number 0 to 4; another number is a selection error (null).
 const char* SW_INST_edition_label(int32_t edition);
-// A path typed into an edit in its normal form (see IPATH_normalise); 0 when it cannot be
-// an installation's path, and `path` is left as it was.
-int16_t SW_INST_accept_path(const char* typed, char* path);
 // The target for a folder chosen in the browser: "VXL5\" appended unless the path has it.
 void SW_INST_target_for(const char* chosen, char* target);

@@ -133,14 +133,6 @@ int16_t SW_INST_add_command(C_SW_INST* s, int32_t id, int32_t code, SW_INST_COMM
     return 0;
 }
 
-int16_t SW_INST_accept_path(const char* typed, char* path) {
-    if (!typed || !path) return 0;
-    char normal[IFL_PATH_MAX + 1];
-    if (IPATH_normalise(typed, normal) != IPATH_OK) return 0;
-    ST_copy(path, normal, IFL_PATH_MAX);
-    return 1;
-}
-
 void SW_INST_target_for(const char* chosen, char* target) {
     char p[IFL_PATH_MAX + 1];
     ST_copy(p, chosen, IFL_PATH_MAX);
