@@ -62,8 +62,8 @@ int16_t INST_check_plan();
 // directory stage tell each directory they make (full path); INST_undo_record_opened
 // tells where this run's records begin and whether UNINST.LST was there before.
 // INST_undo_run deletes the files this run's records name, removes the directories it
-// made (when empty, deepest first) and UNINST.LST when the run made it, or else takes
-// this run's records out of it.
+// made (when empty, deepest first) and UNINST.LST when the run made it or holds nothing
+// of an earlier run, or else takes this run's records out of it.
 void INST_undo_begin();
 void INST_undo_dir_made(const char* path);
 void INST_undo_record_opened(int16_t existed);

@@ -150,7 +150,9 @@ void INST_undo_run() {
     if (INST_state.uninstall_file && record_mark >= 0) {
         FILE_flush(INST_state.uninstall_file);
         delete_recorded_files(record);
-        if (record_made) {
+        // A record the run made, or emptied on opening (an older run's records are not
+        // carried over), goes whole; else this run's records come out of it.
+        if (record_made || record_mark == 0) {
             INST_close_uninstall_record();
             FE_delete(record);
         } else {
