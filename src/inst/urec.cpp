@@ -1,5 +1,8 @@
 // The installer's writer of UNINST.LST.
 #include <cstring>
+#include <string>
+
+#include "common/fe.h"
 
 #include "common/file.h"
 #include "inst/inst.h"
@@ -8,11 +11,28 @@
 
 static const char SRC[] = "inst";
 
-int16_t INST_open_uninstall_record() {
+void (*UNINST_written_hook)(int32_t records, const UNINST_RECORD& record) = nullptr;
+static int32_t written = 0;
+
+// Keeps the whole records of an open file and goes to its end.
+static bool after_whole_records(FILE_OBJ* f) {
+    int32_t size = FILE_size(f);
+    if (size < 0) return false;
+    int32_t whole = size - size % UNINST_RECORD_SIZE;
+    return (whole == size || FILE_sys_truncate(f->stream, whole)) && FILE_seek(f, whole);
+}
+
+int16_t INST_open_uninstall_record(int16_t keep) {
     INST_close_uninstall_record();
+    written = 0;
+    // By its full name, so that a message about it says where it is.
+    std::string dir;
+    std::string name = FE_sys_get_dir(dir) ? dir + (dir.empty() || dir.back() == '\\' ? "" : "\\") + "UNINST.LST"
+                                           : std::string("UNINST.LST");
     FILE_OBJ* f = nullptr;
-    if (!FILE_new(f, "UNINST.LST")) return 1;
-    if (!FILE_open(f, FILE_BIN_WRITE)) {
+    if (!FILE_new(f, name.c_str())) return 1;
+    bool kept = keep && FE_sys_kind(name.c_str()) == 0;
+    if (!FILE_open_held(f, kept ? FILE_BIN_UPDATE : FILE_BIN_WRITE) || (kept && !after_whole_records(f))) {
         FILE_delete(f);
         return 1;
     }
@@ -43,7 +63,9 @@ static void write_record(int16_t kind, const UNINST_RECORD& r) {
     UNINST_RECORD rec = r;
     rec.kind = kind;
     UNINST_encode(rec, raw);
-    if (FILE_write(INST_state.uninstall_file, raw, UNINST_RECORD_SIZE)) FILE_flush(INST_state.uninstall_file);
+    if (FILE_write(INST_state.uninstall_file, raw, UNINST_RECORD_SIZE) && FILE_flush(INST_state.uninstall_file) &&
+        UNINST_written_hook)
+        UNINST_written_hook(++written, rec);
 }
 
 // A record of the path joined with the parts given: a backslash before each part unless

@@ -359,7 +359,7 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
             make_dirs(t);
             put(t + "ČTIMĚ.TXT", "user's own");
             SCRIPT().answer("Existující soubory budou přepsány, pokračovat", WE_RES_NO);
-            expected = cut_at(full, file(t + "EXE\\VARIB.EXE"));
+            expected = cut_at(full, file(t + "INST.LST"));
             break;
         case NO_FIRST_LABEL:
             remove_tree(w.dist + "A.VXL");
@@ -375,7 +375,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
             lines = 4;
             break;
         }
-        if (c.stop != OVERWRITE_DECLINED) expected.push_back(file(t + "INST.LST"));
         EXPECT_EQ(0, engine.run());
         EXPECT_TRUE(SCRIPT().all_answered());
         EXPECT_EQ(errors, SCRIPT().texts(WE_BOX_ERROR));
@@ -407,7 +406,9 @@ TEST(EngineE2E, ListsThatCannotBeCreated) {
         ENGINE engine(w.dist, w.target);
         EXPECT_EQ(1, engine.run());
         // The file layer tells of the failed open; the run adds its word only for INST.LST.
-        std::vector<std::string> errors = {std::string("Soubor ") + blocked + " nelze otevřít"};
+        // UNINST.LST is named in full, so that the message says where.
+        std::string shown = std::string(blocked) == "UNINST.LST" ? w.target + blocked : std::string(blocked);
+        std::vector<std::string> errors = {"Soubor " + shown + " nelze otevřít"};
         if (std::string(blocked) == "INST.LST") errors.push_back("Nelze otevřít soubor INST.LST");
         EXPECT_EQ(errors, SCRIPT().texts(WE_BOX_ERROR));
         EXPECT_TRUE(exists(w.target + "EXE\\PFU_LIST.PFU"));
