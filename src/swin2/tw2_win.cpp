@@ -583,7 +583,9 @@ static HFONT settings_font(HWND w) {
         WINDOW_DC dc(w);
         GetObjectW(GetCurrentObject(dc.get(), OBJ_FONT), sizeof lf, &lf);
     }
-    LONG charset = lf.lfCharSet;
+    // The lines are CP1250: a system of another code page gives its own character set to the
+    // starting font, in which the Czech letters of that set have no glyphs.
+    LONG charset = EASTEUROPE_CHARSET;
     font_int("font_height", &lf.lfHeight);
     font_int("font_weight", &lf.lfWeight);
     font_int("font_charset", &charset);

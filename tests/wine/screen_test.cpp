@@ -59,6 +59,17 @@ TEST(Screen, UnitsFollowTheMeasuredFont) {
 
     TEXTMETRICW m = font_metrics(s->window, s->font);
     const int32_t cw = m.tmAveCharWidth + 1, lh = m.tmHeight + m.tmExternalLeading;
+    // As on a Czech Windows: the bitmap face's Central European strike, whose smallest cell
+    // stands for the 8 pixels asked, not an outline face scaled down to them.
+    {
+        WINDOW_DC dc(s->window);
+        SELECT_SCOPE selected(dc.get(), s->font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc.get(), LF_FACESIZE, face);
+        EXPECT_EQ(std::wstring(L"MS Sans Serif"), face);
+        EXPECT_EQ(EASTEUROPE_CHARSET, GetTextCharset(dc.get()));
+    }
+    EXPECT_FALSE(m.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
     EXPECT_EQ(cw, s->char_width());
     EXPECT_EQ(lh, s->line_height());
 

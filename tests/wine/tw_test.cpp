@@ -157,8 +157,9 @@ TEST(TextWindow, MeasuringAndClearing) {
     EXPECT_EQ(widest, t.tw->widest_px);
 }
 
-// A missing "TW_info_window" section is written with all seven keys of the starting font;
-// a changed key gives the next window its font.
+// A missing "TW_info_window" section is written with all seven keys of the starting font,
+// in the Central European character set whatever the system's code page (the lines are
+// CP1250); a changed key gives the next window its font.
 TEST(TextWindow, FontSettings) {
     SAMPLER_RUN run;
     TEXT_WINDOW first;
@@ -176,6 +177,13 @@ TEST(TextWindow, FontSettings) {
     LOGFONTW lf = {};
     GetObjectW(first.tw->font, sizeof lf, &lf);
     EXPECT_EQ(WIDE_n(lf.lfFaceName), name);
+    EXPECT_EQ(1, WCO_get_int_in(WCO_store, "TW_info_window", "font_charset", &v));
+    EXPECT_EQ(EASTEUROPE_CHARSET, v);
+    {
+        WINDOW_DC dc(first.tw->window);
+        SELECT_SCOPE selected(dc.get(), first.tw->font);
+        EXPECT_EQ(EASTEUROPE_CHARSET, GetTextCharset(dc.get()));
+    }
 
     WCO_put_int_in(WCO_store, "TW_info_window", "font_height", -30);
     TEXT_WINDOW second;
