@@ -329,20 +329,21 @@ uint32_t SW_INST_progress_ms = 200;
 namespace {
 C_SW_INST* progress_form = nullptr;
 
-// The transfer's bytes on the status bar's progress bar, drawn and the window's messages
-// taken at most every SW_INST_progress_ms, so that large files move the bar too without
-// the copy paying for it.
+// The transfer's bytes on the status bar's progress bar, the window's messages taken at most
+// every SW_INST_progress_ms, so that large files move the bar too without the copy paying for
+// it. The bar follows every step: it draws only when its end moves by a pixel, and one held
+// back with the messages would stay behind where a transfer is quicker than that period.
 void show_progress(uint64_t done, uint64_t) {
     C_SW_INST* s = progress_form;
     C_SBAR* bar = s && s->owner ? s->owner->status_bar : nullptr;
     if (!bar || !INST_state.list_bytes) return;
-    uint32_t now = WE_ticks();
-    if (s->progress_bar >= 0 && now - s->progress_tick < SW_INST_progress_ms) return;
-    s->progress_tick = now;
     if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, SW_INST_PROGRESS_STEPS);
     uint64_t bytes = INST_state.bytes_before + done;
     if (bytes > INST_state.list_bytes) bytes = INST_state.list_bytes;
     SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * SW_INST_PROGRESS_STEPS / INST_state.list_bytes));
+    uint32_t now = WE_ticks();
+    if (now - s->progress_tick < SW_INST_progress_ms) return;
+    s->progress_tick = now;
     WGD_pump_messages();
 }
 } // namespace
