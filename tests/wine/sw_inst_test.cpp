@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/fe.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "menu/sw_inst.h"
@@ -208,4 +209,33 @@ TEST(InstallerForm, ProgressBarFollowsTheBytes) {
     EXPECT_GE(inside, 1) << progress_seen.size() << " samples, last " << progress_seen.back();
     for (const SBAR_PROGRESS_RECORD& p : f.main()->status_bar->progress)
         EXPECT_FALSE(p.active);
+}
+
+// A transfer quicker than the form's message period still moves the bar: it follows every
+// step, so that when the next file is asked about the bar shows the bytes done before it.
+TEST(InstallerForm, ProgressBarKeepsUpWithAQuickTransfer) {
+    WORLD w;
+    put(w.data + "VELKÝ.DAT", std::string(24 << 20, 'k'));
+    w.make_distribution("", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
+    ASSERT_TRUE(FE_delete((w.dist + "ČTIMĚ.TXT").c_str())); // the last file: a question
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    SCR_set_text(s, 7, w.dist.c_str());
+    SCR_set_text(s, 10, w.target.c_str());
+    C_SBAR* bar = f.main()->status_bar;
+    int32_t filled = -1, width = 0;
+    SCRIPT().answer("nenalezen", WE_RES_OK, [&] {
+        for (const SBAR_PROGRESS_RECORD& p : bar->progress)
+            if (p.active) {
+                filled = p.right - p.left;
+                width = bar->text_rect[0].right - bar->text_rect[0].left;
+            }
+    });
+    uint32_t saved = SW_INST_progress_ms;
+    SW_INST_progress_ms = 0xFFFFFFFFu; // messages never taken during the transfer
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    SW_INST_progress_ms = saved;
+    drain();
+    ASSERT_GT(width, 0);
+    EXPECT_GT(filled, width / 2) << width;
 }
