@@ -217,20 +217,21 @@ TEST(InstallerForm, ProgressBarKeepsUpWithAQuickTransfer) {
     WORLD w;
     put(w.data + "VELKÝ.DAT", std::string(24 << 20, 'k'));
     w.make_distribution("", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
-    ASSERT_TRUE(FE_delete((w.dist + "ČTIMĚ.TXT").c_str())); // the last file: a question
+    ASSERT_TRUE(FE_delete((w.dist + "ČTIMĚ.TXT").c_str())); // the last file: its diskette asked for
     FRAME f;
     C_SW_INST* s = open_installer_form(f);
     SCR_set_text(s, 7, w.dist.c_str());
     SCR_set_text(s, 10, w.target.c_str());
     C_SBAR* bar = f.main()->status_bar;
     int32_t filled = -1, width = 0;
-    SCRIPT().answer("nenalezen", WE_RES_OK, [&] {
+    SCRIPT().answer("Vlož DISK1", WE_RES_OK, [&] {
         for (const SBAR_PROGRESS_RECORD& p : bar->progress)
             if (p.active) {
                 filled = p.right - p.left;
                 width = bar->text_rect[0].right - bar->text_rect[0].left;
             }
     });
+    SCRIPT().answer("nenalezen, vynechat", WE_RES_OK);
     uint32_t saved = SW_INST_progress_ms;
     SW_INST_progress_ms = 0xFFFFFFFFu; // messages never taken during the transfer
     SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
