@@ -13,8 +13,8 @@
 #include "common/wide.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "swin2/bw.h"
-#include "swin2/ucc.h"
+#include "swin/key.h"
+#include "swin/ucc.h"
 #include "win/hold.h"
 #include "win/we.h"
 
@@ -33,6 +33,9 @@ struct HIT {
 } // namespace
 
 C_UCC_TABLE* UCC_TABLE_of(HWND w) { return UCC_object<C_UCC_TABLE>(w); }
+
+// The tooltip popup is bound to the table's object, as its tooltip.
+typedef WINDOW_BINDING<C_UCC_TABLE, &C_UCC_TABLE::tooltip> TOOLTIP_BINDING;
 
 static void release_picture(void* p) { DeleteObject((HGDIOBJ)p); }
 
@@ -502,8 +505,6 @@ static void typed(C_UCC_TABLE* t, char ch) {
 // ---------------------------------------------------------------------------
 // Keyboard.
 
-static bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-
 static int32_t last_fully_visible(const C_UCC_TABLE* t) {
     int32_t p = row_below(t, t->scroll_y + data_height(t)) - 1;
     if (p + 1 < t->model.row_count && fully_visible(t, p + 1)) p++;
@@ -543,8 +544,9 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
 }
 
 static void key_down(C_UCC_TABLE* t, WPARAM vk) {
-    bool shift = held(VK_SHIFT), ctrl = held(VK_CONTROL), alt = held(VK_MENU);
-    if ((shift && ctrl) || (shift && alt) || (ctrl && alt)) return;
+    KEY_MODIFIERS held = KEY_modifiers_held();
+    if (held.count() > 1) return;
+    bool shift = held.shift, ctrl = held.ctrl;
     switch (vk) {
     case VK_RETURN:
     case VK_ESCAPE:
@@ -1396,7 +1398,7 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
         key_down(t, wparam);
         return 0;
     case WM_CHAR:
-        typed(t, BW_typed_char(wparam));
+        typed(t, KEY_typed_char(wparam));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -1446,9 +1448,9 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
     return DefWindowProcW(t->window, message, wparam, lparam);
 }
 
-static void create(C_UCC_TABLE* t) {
+static int16_t create(C_UCC_TABLE* t) {
     t->model.release_picture = release_picture;
-    if (!TAB_model_create(&t->model)) return;
+    if (!TAB_model_create(&t->model)) return 0; // no memory for the model
     t->model.release_picture = release_picture;
     t->arrow_cursor = LoadCursorW(nullptr, IDC_ARROW);
     t->resize_cursor = LoadCursorW(nullptr, IDC_SIZEWE);
@@ -1468,6 +1470,7 @@ static void create(C_UCC_TABLE* t) {
     measure_line(t);
     create_tooltip(t);
     SetTimer(t->window, UCC_TAB_TIMER, 1000, nullptr);
+    return 1;
 }
 
 static void destroy(C_UCC_TABLE* t) {
@@ -1478,35 +1481,21 @@ static void destroy(C_UCC_TABLE* t) {
     if (t->back_buffer) DeleteObject(t->back_buffer);
     t->back_buffer = nullptr;
     if (t->tooltip) {
-        SetWindowLongPtrW(t->tooltip, 0, 0);
-        DestroyWindow(t->tooltip);
+        HWND tooltip = t->tooltip;
+        TOOLTIP_BINDING::unbind(tooltip);
+        DestroyWindow(tooltip);
     }
     t->tooltip = nullptr;
 }
 
+static const UCC_KIND<C_UCC_TABLE> KIND = {SRC, create, destroy, handle};
+
 LRESULT CALLBACK UCC_TABLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_TABLE* t = UCC_TABLE_of(w);
-    switch (message) {
-    case WM_CREATE:
-        t = UCC_attach<C_UCC_TABLE>(w, SRC, __LINE__);
-        if (t) create(t);
-        if (t && !t->model.rows) UCC_detach(t, SRC, __LINE__); // no memory for the model
-        return 0;
-    case WM_DESTROY:
-        if (t) destroy(t);
-        UCC_detach(t, SRC, __LINE__);
-        return 0;
-    }
-    if (!t || t->window != w) return DefWindowProcW(w, message, wparam, lparam);
-    return handle(t, message, wparam, lparam);
+    return UCC_procedure<C_UCC_TABLE, KIND>(w, message, wparam, lparam);
 }
 
 LRESULT CALLBACK UCC_TABLE_TOOLTIP_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(w, 0, (LONG_PTR)((CREATESTRUCTW*)lparam)->lpCreateParams);
-        return DefWindowProcW(w, message, wparam, lparam);
-    }
-    C_UCC_TABLE* t = (C_UCC_TABLE*)GetWindowLongPtrW(w, 0);
+    C_UCC_TABLE* t = TOOLTIP_BINDING::on(w, message, lparam);
     if (!t || t->tooltip != w) return DefWindowProcW(w, message, wparam, lparam);
     switch (message) {
     case WM_PAINT:

@@ -120,20 +120,6 @@ HPALETTE WGD_palette();
 // Fills a rectangle with a colour, the application's palette selected and realised.
 void WGD_fill_rect(HDC dc, const RECT* r, COLORREF colour);
 
-// The object of a window procedure's window. WM_NCCREATE binds the window to the object
-// its creation passed (the object learns its window, the window keeps the object in its
-// extra bytes); that message and the ones before it, and those after the object was
-// unbound, have no object and go to the default procedure.
-template <class T> T* WGD_window_object(HWND w, UINT message, LPARAM lparam) {
-    if (message != WM_NCCREATE) return (T*)GetWindowLongPtrW(w, 0);
-    T* object = (T*)((CREATESTRUCTW*)lparam)->lpCreateParams;
-    if (object) {
-        object->window = w;
-        SetWindowLongPtrW(w, 0, (LONG_PTR)object);
-    }
-    return nullptr;
-}
-
 // Seams that tests set: the system version query, and whether a display context is a
 // palette display with a 256-entry system palette.
 extern BOOL (*WGD_version_query)(OSVERSIONINFOW* info);

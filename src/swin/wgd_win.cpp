@@ -171,7 +171,6 @@ int16_t WGD_register_classes() {
         c.cbSize = sizeof c;
         c.style = k.style;
         c.lpfnWndProc = k.procedure;
-        c.cbWndExtra = sizeof(LONG_PTR);
         c.hInstance = WGD_app->instance;
         c.hCursor = k.arrow ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
         c.hbrBackground = (HBRUSH)(INT_PTR)k.brush;

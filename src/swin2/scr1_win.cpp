@@ -713,8 +713,6 @@ static int16_t hot_key(C_SCR1* s, WPARAM vk, bool shift, bool alt, bool ctrl) {
     return 0;
 }
 
-static bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-
 int16_t C_SCR1::pretranslate(MSG* msg) {
     if (!msg) return 0;
     if (msg->message == WM_SYSKEYDOWN) {
@@ -724,7 +722,8 @@ int16_t C_SCR1::pretranslate(MSG* msg) {
         return mnemonic(this, (char)b);
     }
     if (msg->message != WM_KEYDOWN) return 0;
-    bool shift = held(VK_SHIFT), alt = held(VK_MENU), ctrl = held(VK_CONTROL);
+    KEY_MODIFIERS held = KEY_modifiers_held();
+    bool shift = held.shift, alt = held.alt, ctrl = held.ctrl;
     bool none = !shift && !alt && !ctrl;
     switch (msg->wParam) {
     case VK_TAB:

@@ -58,8 +58,9 @@ void TW_destroy(TW_window*& tw) {
     if (!tw) return;
     if (tw->window && IsWindow(tw->window)) {
         // The window must not outlive its object.
-        SetWindowLongPtrW(tw->window, 0, 0);
-        DestroyWindow(tw->window);
+        HWND w = tw->window;
+        WINDOW_BINDING<TW_window>::unbind(w);
+        DestroyWindow(w);
     }
     free_lines(tw);
     MM_free(tw->lines, SRC, __LINE__);
@@ -413,10 +414,6 @@ int16_t TW_print(TW_window* tw) {
 // ---------------------------------------------------------------------------
 // The window.
 
-static TW_window* object_of(HWND w) {
-    return (TW_window*)GetWindowLongPtrW(w, 0);
-}
-
 static void save_with_chooser(TW_window* tw) {
     static const char FILTER[] = "Textové soubory *.TXT\0*.TXT\0Všechny soubory *.*\0*.*\0";
     char name[FD_NAME_SIZE] = "TEXT.TXT";
@@ -487,10 +484,8 @@ static void scroll(TW_window* tw, int bar, int code) {
 }
 
 static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(w, 0, (LONG_PTR)((CREATESTRUCTW*)lparam)->lpCreateParams);
-    TW_window* tw = object_of(w);
-    if (!tw) return DefWindowProcW(w, message, wparam, lparam);
+    TW_window* tw = WINDOW_BINDING<TW_window>::on(w, message, lparam);
+    if (!tw || message == WM_NCCREATE) return DefWindowProcW(w, message, wparam, lparam);
     switch (message) {
     case WM_PAINT:
         paint(tw);
@@ -535,7 +530,6 @@ static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM 
     case WM_DESTROY:
         // Also when the screen goes first: the object must not keep a dead window.
         tw->window = nullptr;
-        SetWindowLongPtrW(w, 0, 0);
         return 0;
     }
     return DefWindowProcW(w, message, wparam, lparam);
@@ -549,7 +543,6 @@ static bool register_class() {
     WNDCLASSEXW c = {};
     c.cbSize = sizeof c;
     c.lpfnWndProc = window_proc;
-    c.cbWndExtra = sizeof(void*);
     c.hInstance = instance();
     c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);

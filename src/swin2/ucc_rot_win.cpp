@@ -7,7 +7,7 @@
 #include "common/wide.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "swin2/ucc.h"
+#include "swin/ucc.h"
 #include "swin2/ucc_titl.h"
 #include "win/hold.h"
 #include "win/we.h"
@@ -192,30 +192,26 @@ static LRESULT handle(C_UCC_ROT* r, UINT message, WPARAM wparam, LPARAM lparam) 
     return DefWindowProcW(r->window, message, wparam, lparam);
 }
 
+static int16_t create(C_UCC_ROT* r) {
+    r->back_colour = GetSysColor(COLOR_MENU);
+    ST_copy(r->face, "Arial", UCC_ROT_FACE_MAX);
+    r->pixel_shift = 1;
+    r->timer_period = 100;
+    r->running = 1;
+    read_settings(r);
+    start_timer(r);
+    return 1;
+}
+
+static void destroy(C_UCC_ROT* r) {
+    KillTimer(r->window, UCC_ROT_TIMER);
+    ST_free(r->text);
+    if (r->font) DeleteObject(r->font);
+    if (r->strip) DeleteObject(r->strip);
+}
+
+static const UCC_KIND<C_UCC_ROT> KIND = {SRC, create, destroy, handle};
+
 LRESULT CALLBACK UCC_ROT_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_ROT* r = UCC_ROT_of(w);
-    switch (message) {
-    case WM_CREATE:
-        r = UCC_attach<C_UCC_ROT>(w, SRC, __LINE__);
-        if (!r) return 0;
-        r->back_colour = GetSysColor(COLOR_MENU);
-        ST_copy(r->face, "Arial", UCC_ROT_FACE_MAX);
-        r->pixel_shift = 1;
-        r->timer_period = 100;
-        r->running = 1;
-        read_settings(r);
-        start_timer(r);
-        return 0;
-    case WM_DESTROY:
-        if (r) {
-            KillTimer(w, UCC_ROT_TIMER);
-            ST_free(r->text);
-            if (r->font) DeleteObject(r->font);
-            if (r->strip) DeleteObject(r->strip);
-        }
-        UCC_detach(r, SRC, __LINE__);
-        return 0;
-    }
-    if (!r || r->window != w) return DefWindowProcW(w, message, wparam, lparam);
-    return handle(r, message, wparam, lparam);
+    return UCC_procedure<C_UCC_ROT, KIND>(w, message, wparam, lparam);
 }

@@ -6,6 +6,7 @@
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
+#include "swin/ucc.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
 #include "win/hold.h"
@@ -14,7 +15,7 @@
 static const char SRC[] = "..\\swin2\\ucc_titl";
 
 C_UCC_TITLE* UCC_TITLE_of(HWND w) {
-    return w ? (C_UCC_TITLE*)GetWindowLongPtrW(w, 0) : nullptr;
+    return UCC_object<C_UCC_TITLE>(w);
 }
 
 int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch) {
@@ -99,29 +100,20 @@ static void refit(C_UCC_TITLE* t) {
     if (UCC_TITLE_fit_font(t)) InvalidateRect(t->window, nullptr, TRUE);
 }
 
-LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_TITLE* t = UCC_TITLE_of(w);
-    switch (message) {
-    case WM_CREATE: {
-        t = new (SRC, __LINE__) C_UCC_TITLE;
-        if (!t) return -1;
-        t->window = w;
-        t->text_colour = RGB(0, 0, 0);
-        t->back_colour = GetSysColor(COLOR_MENU);
-        ST_copy(t->face, "Arial", UCC_TITLE_FACE_MAX);
-        read_settings(t);
-        SetWindowLongPtrW(w, 0, (LONG_PTR)t);
-        return 0;
-    }
-    case WM_DESTROY:
-        if (t) {
-            SetWindowLongPtrW(w, 0, 0);
-            if (t->font) DeleteObject(t->font);
-            MM_destroy(t, SRC, __LINE__);
-        }
-        return 0;
-    }
-    if (!t) return DefWindowProcW(w, message, wparam, lparam);
+static int16_t create(C_UCC_TITLE* t) {
+    t->text_colour = RGB(0, 0, 0);
+    t->back_colour = GetSysColor(COLOR_MENU);
+    ST_copy(t->face, "Arial", UCC_TITLE_FACE_MAX);
+    read_settings(t);
+    return 1;
+}
+
+static void destroy(C_UCC_TITLE* t) {
+    if (t->font) DeleteObject(t->font);
+}
+
+static LRESULT handle(C_UCC_TITLE* t, UINT message, WPARAM wparam, LPARAM lparam) {
+    HWND w = t->window;
     switch (message) {
     case WM_SIZE:
         refit(t);
@@ -155,4 +147,10 @@ LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lpar
         return 0;
     }
     return DefWindowProcW(w, message, wparam, lparam);
+}
+
+static const UCC_KIND<C_UCC_TITLE> KIND = {SRC, create, destroy, handle};
+
+LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    return UCC_procedure<C_UCC_TITLE, KIND>(w, message, wparam, lparam);
 }

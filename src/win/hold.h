@@ -217,4 +217,34 @@ private:
     HDC dc;
     HPALETTE old;
 };
+// A window's object, kept in the window's user data. The window is bound at WM_NCCREATE to
+// the object its creation passed (CreateWindowEx's last parameter) and unbound at
+// WM_NCDESTROY; while bound, the object's WINDOW member names the window. An object that
+// goes before its window unbinds it first, so that the destroy messages never reach it.
+template <class T, HWND T::*WINDOW = &T::window> struct WINDOW_BINDING {
+    static T* of(HWND w) { return w ? (T*)GetWindowLongPtrW(w, GWLP_USERDATA) : nullptr; }
+    static void bind(HWND w, T* object) {
+        object->*WINDOW = w;
+        SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)object);
+    }
+    static void unbind(HWND w) {
+        T* object = of(w);
+        if (!object) return;
+        SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+        if (object->*WINDOW == w) object->*WINDOW = nullptr;
+    }
+    // The object of a window procedure's message, bound and unbound as above; at
+    // WM_NCDESTROY the object that has just been unbound.
+    static T* on(HWND w, UINT message, LPARAM lparam) {
+        if (message == WM_NCCREATE) {
+            T* object = (T*)((CREATESTRUCTW*)lparam)->lpCreateParams;
+            if (object) bind(w, object);
+            return object;
+        }
+        T* object = of(w);
+        if (message == WM_NCDESTROY) unbind(w);
+        return object;
+    }
+};
+
 #endif
