@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/wide.h"
 #include "menu/menu_msg.h"
 #include "swin/sbar.h"
 #include "swin/wgd.h"
 #include "swin2/scr_units.h"
-#include "win/hold.h"
 #include "win/pfu.h"
 #include "win/we.h"
 

@@ -2,13 +2,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/sbar.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin\\sbar";

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "common/hold.h"
 #include "common/mm.h"
-#include "win/hold.h"
 
 // What a kind of control adds to the shared procedure.
 template <class T> struct UCC_KIND {

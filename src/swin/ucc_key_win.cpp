@@ -1,12 +1,12 @@
 // The key-entry control.
 #include "swin/ucc_key.h"
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/key.h"
 #include "swin/ucc.h"
 #include "util/ets.h"
-#include "win/hold.h"
 
 static const char SRC[] = "..\\swin\\ucc_key";
 
@@ -41,7 +41,7 @@ static void key_down(C_UCC_KEY* k, WPARAM vk) {
 
 static void paint(C_UCC_KEY* k) {
     PAINT_SCOPE p(k->window);
-    SELECT_SCOPE font(p.get(), k->font);
+    SELECT_SCOPE font(p.get(), k->font.get());
     SetBkMode(p.get(), TRANSPARENT);
     std::wstring name = WIDE_w(ETS_key_name((int16_t)k->key));
     TextOutW(p.get(), 1, 1, name.c_str(), (int)name.size());
@@ -58,11 +58,11 @@ static LRESULT handle(C_UCC_KEY* k, UINT message, WPARAM wparam, LPARAM lparam) 
         paint(k);
         return 0;
     case WM_SETFONT:
-        k->font = (HFONT)wparam;
+        k->font = BORROWED_FONT((HFONT)wparam);
         if (LOWORD(lparam)) InvalidateRect(w, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
-        return (LRESULT)k->font;
+        return (LRESULT)k->font.get();
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
     case UCC_KEY_SET:

@@ -163,6 +163,8 @@ bool TAB_pattern_pixel(const TAB_PATTERN_RECORD* p, int32_t x, int32_t y);
 #ifdef _WIN32
 #include <windows.h>
 
+#include "common/hold.h"
+
 // Messages. Cell messages take the row key in the high 16 bits of wparam and the column in
 // the low 16 bits (TAB_CELL); "by position" ones the row's display position instead.
 enum {
@@ -283,8 +285,8 @@ int32_t TAB_copy_selection(HWND table, int32_t* keys, int32_t* columns, int32_t 
 struct C_UCC_TABLE {
     HWND window, tooltip;
     HCURSOR arrow_cursor, resize_cursor;
-    HFONT font;
-    HBITMAP back_buffer;
+    BORROWED_FONT font; // given with WM_SETFONT
+    HOLD_BITMAP back_buffer;
     int32_t back_width, back_height;
     TAB_MODEL model;
     int32_t cursor_column, cursor_row;

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
-#include "swin/wco.h"
-#include "swin/wgd.h"
 #include "swin/key.h"
 #include "swin/ucc.h"
-#include "win/hold.h"
+#include "swin/wco.h"
+#include "swin/wgd.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin\\ucc_tab";
@@ -58,7 +58,7 @@ static void changed(C_UCC_TABLE* t) {
 }
 
 static HFONT font_of(const C_UCC_TABLE* t) {
-    return t->font ? t->font : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+    return t->font ? t->font.get() : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
 
 static void measure_line(C_UCC_TABLE* t) {
@@ -772,14 +772,13 @@ static void paint(C_UCC_TABLE* t) {
     GetClientRect(t->window, &c);
     if (c.right <= 0 || c.bottom <= 0) return;
     if (!t->back_buffer || t->back_width != c.right || t->back_height != c.bottom) {
-        if (t->back_buffer) DeleteObject(t->back_buffer);
-        t->back_buffer = CreateCompatibleBitmap(p.get(), c.right, c.bottom);
+        t->back_buffer.reset(CreateCompatibleBitmap(p.get(), c.right, c.bottom));
         t->back_width = c.right;
         t->back_height = c.bottom;
     }
     if (!t->back_buffer) return;
     MEMORY_DC mem(p.get());
-    SELECT_SCOPE bitmap(mem.get(), t->back_buffer);
+    SELECT_SCOPE bitmap(mem.get(), t->back_buffer.get());
     PALETTE_SCOPE palette(mem.get(), WGD_palette(), FALSE);
     if (WGD_palette()) RealizePalette(mem.get());
     HDC dc = mem.get();
@@ -1372,13 +1371,13 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        t->font = (HFONT)wparam;
+        t->font = BORROWED_FONT((HFONT)wparam);
         measure_line(t);
         t->layout_dirty = 1;
         if (LOWORD(lparam) == 1) repaint(t);
         return 0;
     case WM_GETFONT:
-        return (LRESULT)t->font;
+        return (LRESULT)t->font.get();
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_ENABLE:
@@ -1478,8 +1477,7 @@ static void destroy(C_UCC_TABLE* t) {
     if (t->width_section[0]) write_widths(t);
     KillTimer(t->window, UCC_TAB_TIMER);
     TAB_model_destroy(&t->model);
-    if (t->back_buffer) DeleteObject(t->back_buffer);
-    t->back_buffer = nullptr;
+    t->back_buffer.reset();
     if (t->tooltip) {
         HWND tooltip = t->tooltip;
         TOOLTIP_BINDING::unbind(tooltip);

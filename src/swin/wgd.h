@@ -42,6 +42,8 @@ int32_t WGD_scale(int32_t pixels, int32_t dpi);
 #ifdef _WIN32
 #include <windows.h>
 
+#include "common/hold.h"
+
 class C_BW;
 class C_UMAIN;
 class C_DIALOG;
@@ -64,7 +66,7 @@ struct WGD_APP {
     int32_t cascade_x, cascade_y;
     int32_t window_counter;
     COL_ENTRY colour_table[COL_COUNT];
-    HPALETTE palette;
+    HOLD_PALETTE palette; // on palette displays only
     int32_t modal_depth; // modal loops running (WGD_MODAL)
     HWND close_waiting;  // a window whose close waits for them to end
 };

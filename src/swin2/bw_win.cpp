@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/key.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 enum { BW_DPI_CHANGED = 0x02E0 }; // WM_DPICHANGED, which older headers lack

@@ -5,11 +5,11 @@
 
 #include "common/fe.h"
 #include "common/file.h"
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
-#include "swin/wgd.h"
 #include "swin/ucc.h"
-#include "win/hold.h"
+#include "swin/wgd.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\ucc_bmp";
@@ -86,8 +86,7 @@ static HBITMAP default_picture() {
 }
 
 static void replace(C_UCC_BMP* c, HBITMAP b, int16_t is_default) {
-    if (c->bitmap) DeleteObject(c->bitmap);
-    c->bitmap = b;
+    c->bitmap.reset(b);
     c->is_default = is_default;
 }
 
@@ -117,12 +116,12 @@ static void paint(C_UCC_BMP* c) {
     PAINT_SCOPE p(c->window);
     if (!c->bitmap) return;
     BITMAP b;
-    if (!GetObjectW(c->bitmap, sizeof b, &b)) return;
+    if (!GetObjectW(c->bitmap.get(), sizeof b, &b)) return;
     RECT r;
     GetClientRect(c->window, &r);
     SIZE to = UCC_BMP_fit(SIZE{r.right, r.bottom}, SIZE{b.bmWidth, b.bmHeight}, c->keep_aspect);
     MEMORY_DC source(p.get());
-    SELECT_SCOPE selected(source.get(), c->bitmap);
+    SELECT_SCOPE selected(source.get(), c->bitmap.get());
     SetStretchBltMode(p.get(), HALFTONE);
     SetBrushOrgEx(p.get(), 0, 0, nullptr);
     StretchBlt(p.get(), 0, 0, to.cx, to.cy, source.get(), 0, 0, b.bmWidth, b.bmHeight, MERGECOPY);

@@ -3,9 +3,9 @@
 
 #include <windowsx.h>
 
+#include "common/hold.h"
 #include "swin/ucc.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 
 static const char SRC_H[] = "..\\swin2\\ucc_htr";
 static const char SRC_V[] = "..\\swin2\\ucc_vtr";

@@ -1,12 +1,12 @@
 // The template base and the small kinds: button, check box, radio button, static, title.
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/wgd.h"
 #include "swin2/scr1.h"
 #include "swin2/ucc_titl.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\wt_uni";
@@ -32,7 +32,7 @@ int16_t C_WT_UNI::create_window() {
     window = CreateWindowExW(ex_style, WIDE_w(class_name).c_str(), WIDE_w(text).c_str(), style, x, y, width, height,
                              screen->window, (HMENU)(INT_PTR)id, instance, nullptr);
     if (!window) return 0;
-    if (font) WT_set_font(this, font);
+    if (font) WT_set_font(this, font.get());
     after_create();
     return 1;
 }
@@ -75,7 +75,7 @@ int16_t C_WT_UNI::draw_item(DRAWITEMSTRUCT*) { return 1; }
 
 int16_t WT_set_font(C_WT_UNI* t, HFONT f) {
     if (WE_BROKEN(!t)) return 0;
-    t->font = f;
+    t->font = BORROWED_FONT(f);
     if (t->window) {
         SendMessageW(t->window, WM_SETFONT, (WPARAM)f, FALSE);
         t->font_changed(f);

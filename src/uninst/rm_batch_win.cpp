@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "uninst/rm.h"
-#include "win/hold.h"
 
 static const wchar_t BATCH_NAME[] = L"~VXLRMV~.BAT";
 

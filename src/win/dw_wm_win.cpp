@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "swin/dt_list.h"
@@ -12,7 +13,6 @@
 #include "swin/ucc_key.h"
 #include "swin2/scr1.h"
 #include "util/ets.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\win\\dw_wm";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
@@ -22,7 +23,6 @@
 #include "swin2/scr1.h"
 #include "util/ets.h"
 #include "win/dw_wm.h"
-#include "win/hold.h"
 
 #include "wine/dialog_support.h"
 #include "wine/frame_support.h"

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "win/hold.h"
+#include "common/hold.h"
 
 static bool handle_open(HANDLE h) {
     DWORD flags;
@@ -74,12 +74,23 @@ TEST(Hold, ComInitialisationNests) {
         EXPECT_TRUE(inner.ok());
     }
     // The holder gives back its own reference: one taken beside it is the last one left.
+    // Moved, it is still given back once, by the holder it moved to.
     IUnknown* raw;
     {
-        HOLD_COM<IUnknown> link;
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, link.out()));
-        raw = link.get();
+        HOLD_COM<IUnknown> moved;
+        {
+            HOLD_COM<IUnknown> link;
+            ASSERT_EQ(S_OK,
+                      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, link.out()));
+            raw = link.get();
+            raw->AddRef();
+            moved = std::move(link);
+            EXPECT_FALSE(link);
+        }
+        HOLD_COM<IUnknown> last(std::move(moved));
+        EXPECT_EQ(raw, last.get());
         raw->AddRef();
+        EXPECT_EQ(2u, raw->Release()); // the holder's and ours
     }
     EXPECT_EQ(0u, raw->Release());
 }

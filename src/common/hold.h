@@ -95,6 +95,7 @@ public:
 private:
     G value;
 };
+typedef BORROWED_GDI<HFONT> BORROWED_FONT;
 
 // A COM interface reference, released at the end of the scope.
 template <class I> class HOLD_COM {
@@ -103,6 +104,16 @@ public:
     ~HOLD_COM() { reset(); }
     HOLD_COM(const HOLD_COM&) = delete;
     HOLD_COM& operator=(const HOLD_COM&) = delete;
+    // The reference moves with the holder: still released once.
+    HOLD_COM(HOLD_COM&& other) noexcept : p(other.p) { other.p = nullptr; }
+    HOLD_COM& operator=(HOLD_COM&& other) noexcept {
+        if (this != &other) {
+            reset();
+            p = other.p;
+            other.p = nullptr;
+        }
+        return *this;
+    }
 
     I* get() const { return p; }
     I* operator->() const { return p; }
