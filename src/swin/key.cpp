@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/cz.h"
 #include "common/wide.h"
 
 // Variant indexes of a row: plain, Shift, Alt, Ctrl.
@@ -102,4 +103,10 @@ uint16_t KEY_capital(uint16_t code) {
 char KEY_typed_char(uintptr_t unit) {
     int b = WIDE_byte((uint32_t)(unit & 0xFFFF));
     return b < 0 ? 0 : (char)b;
+}
+
+char KEY_fold(char c) {
+    CZ_char_to_ascii(&c);
+    CZ_char_upper(&c);
+    return c;
 }

@@ -174,6 +174,9 @@ uint16_t KEY_from_virtual(int32_t vk, int16_t shift, int16_t alt, int16_t ctrl);
 // The CP1250 character of a typed character message (WM_CHAR, WM_SYSCHAR, WM_MENUCHAR:
 // its UTF-16 unit in the low word), 0 when the code page has none.
 char KEY_typed_char(uintptr_t unit);
+// A CP1250 character reduced to its base ASCII letter and upper-cased: the form in which
+// typed characters meet mnemonics.
+char KEY_fold(char c);
 // A typed CP1250 character (WM_CHAR).
 uint16_t KEY_from_char(char c);
 // Alt with an upper-cased character (WM_SYSCHAR, menu mnemonics): digits and capital letters.

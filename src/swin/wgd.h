@@ -119,6 +119,9 @@ HWND WGD_top_window();
 int16_t WGD_add_open_dialog(C_DIALOG* dialog);
 int16_t WGD_remove_open_dialog(C_DIALOG* dialog);
 HPALETTE WGD_palette();
+// The ready value of a colour-table entry of the running application; outside a run the
+// system's button face.
+uint32_t WGD_colour(int32_t index);
 // Fills a rectangle with a colour, the application's palette selected and realised.
 void WGD_fill_rect(HDC dc, const RECT* r, COLORREF colour);
 

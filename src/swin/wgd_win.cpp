@@ -121,6 +121,11 @@ int16_t WGD_load_colours() {
     return ok;
 }
 
+uint32_t WGD_colour(int32_t index) {
+    if (!WGD_app) return GetSysColor(COLOR_BTNFACE);
+    return COL_get(WGD_app->colour_table, index);
+}
+
 HPALETTE WGD_palette() {
     return WGD_app ? WGD_app->palette.get() : nullptr;
 }

@@ -143,5 +143,3 @@ int16_t SCR_post_replace(C_SCR1* s, int16_t kind);
 int16_t SCR_post_push(C_SCR1* s, int16_t kind);
 int16_t SCR_post_pop(C_SCR1* s);
 
-// The ready value of a colour-table entry of the running application.
-uint32_t SCR_colour(int32_t index);

@@ -15,11 +15,6 @@
 
 static const char SRC[] = "..\\swin2\\scr1";
 
-uint32_t SCR_colour(int32_t index) {
-    if (!WGD_app) return GetSysColor(COLOR_BTNFACE);
-    return COL_get(WGD_app->colour_table, index);
-}
-
 // ---------------------------------------------------------------------------
 // The screen font from "SCR_screen_settings": every key read, a missing one written.
 
@@ -76,7 +71,7 @@ C_SCR1::C_SCR1(C_UMAIN* o) : C_CW(o) {
     font_settings(&font_description);
     font.reset(CreateFontIndirectW(&font_description));
     measure_font(this);
-    background_colour = SCR_colour(7);
+    background_colour = WGD_colour(7);
     background_brush.reset(CreateSolidBrush(background_colour));
     if (o) BW_get_title(o, saved_owner_title, SCR_TITLE_MAX);
 }
@@ -450,7 +445,7 @@ int32_t SCR_get_height(C_SCR1* s, int32_t id) {
 
 int16_t SCR_set_background(C_SCR1* s, int32_t index) {
     if (WE_BROKEN(!s)) return 0;
-    s->background_colour = SCR_colour(index);
+    s->background_colour = WGD_colour(index);
     s->background_brush.reset(CreateSolidBrush(s->background_colour));
     if (s->window) InvalidateRect(s->window, nullptr, TRUE);
     return 1;
@@ -660,7 +655,7 @@ static int16_t take_match(C_SCR1* s, int slot) {
 }
 
 static int16_t mnemonic(C_SCR1* s, char c) {
-    char folded = SCR_fold(c);
+    char folded = KEY_fold(c);
     int f = focused_slot(s);
     if (f < 0) f = 0;
     for (int n = 1; n <= SCR_CONTROLS; n++) {

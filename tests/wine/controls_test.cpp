@@ -250,10 +250,10 @@ TEST(Rotating, TemplateAndSettings) {
     ASSERT_NE(nullptr, u);
     EXPECT_STREQ(r->owned_text, u->text);
     EXPECT_NE(r->owned_text, u->text); // the control owns a copy
-    EXPECT_EQ(SCR_colour(1), u->text_colour);
-    EXPECT_EQ(SCR_colour(4), u->second_colour);
+    EXPECT_EQ(WGD_colour(1), u->text_colour);
+    EXPECT_EQ(WGD_colour(4), u->second_colour);
     EXPECT_TRUE(u->second_set);
-    EXPECT_EQ(SCR_colour(14), u->back_colour);
+    EXPECT_EQ(WGD_colour(14), u->back_colour);
     EXPECT_EQ(3, u->pixel_shift);
     EXPECT_EQ(10, u->timer_period); // a period of 5 is used as 10
     char face[81] = {};

@@ -293,7 +293,7 @@ TEST(Dialogs, ColourChoice) {
              char name[40] = "";
              table.get_text(k, 0, name, sizeof name);
              names.push_back(name);
-             EXPECT_EQ(SCR_colour((int32_t)k), (uint32_t)table.send(UCC_TAB_GET_COLOUR, TAB_CELL(k, 0))) << k;
+             EXPECT_EQ(WGD_colour((int32_t)k), (uint32_t)table.send(UCC_TAB_GET_COLOUR, TAB_CELL(k, 0))) << k;
          }
          at_start = table.cursor_key();
          table.cursor_to_key(12);
