@@ -35,7 +35,7 @@ RECT rect_in_form(C_SW_INST* s, int32_t id) {
 TEST(InstallerForm, LayoutFromMeasuredFont) {
     FRAME f;
     C_SW_INST* s = open_installer_form(f);
-    TEXTMETRICW m = font_metrics(s->window, s->font);
+    TEXTMETRICW m = font_metrics(s->window, s->font.get());
     const int32_t cw = m.tmAveCharWidth + 1, lh = m.tmHeight + m.tmExternalLeading;
     struct CASE {
         int32_t id, x, y, w, h;
