@@ -63,7 +63,7 @@ TEST(Screen, UnitsFollowTheMeasuredFont) {
     // stands for the 8 pixels asked, not an outline face scaled down to them.
     {
         WINDOW_DC dc(s->window);
-        SELECT_SCOPE selected(dc.get(), s->font);
+        SELECT_SCOPE selected(dc.get(), s->font.get());
         wchar_t face[LF_FACESIZE] = {};
         GetTextFaceW(dc.get(), LF_FACESIZE, face);
         EXPECT_EQ(std::wstring(L"MS Sans Serif"), face);

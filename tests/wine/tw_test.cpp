@@ -181,7 +181,7 @@ TEST(TextWindow, FontSettings) {
     EXPECT_EQ(EASTEUROPE_CHARSET, v);
     {
         WINDOW_DC dc(first.tw->window);
-        SELECT_SCOPE selected(dc.get(), first.tw->font);
+        SELECT_SCOPE selected(dc.get(), first.tw->font.get());
         EXPECT_EQ(EASTEUROPE_CHARSET, GetTextCharset(dc.get()));
     }
 
