@@ -112,6 +112,9 @@ TEST(Screen, FontHeightScalesTheLayout) {
     for (int i = 0; i < 2; i++) {
         FRAME f;
         WCO_put_int_in(WCO_store, "SCR_screen_settings", "normal_font_height", i == 0 ? 8 : 16);
+        // An outline face: MS Sans Serif is a bitmap face with a few fixed strikes, none of
+        // them twice the smallest.
+        WCO_put_text_in(WCO_store, "SCR_screen_settings", "normal_font_name", "Arial");
         FORM_SCREEN* s = open_form(f);
         SCR_add_static(s, 1, 0, 0, 6000, 1300);
         SCR_create_controls(s);
