@@ -64,9 +64,6 @@ static void measure_line(C_UCC_TABLE* t) {
     t->line_height = std::max<int32_t>(1, tm.tmHeight + tm.tmExternalLeading);
 }
 
-// A width from a caller, the settings or the mouse, within what the sums of the layout hold.
-static int32_t bounded_width(int64_t w) { return (int32_t)std::max<int64_t>(0, std::min<int64_t>(w, TAB_MAX_WIDTH)); }
-
 static void read_flag(const char* key, int16_t* value) {
     if (!WCO_store) return;
     int16_t v = 0;
@@ -273,51 +270,18 @@ static C_UCC_TABLE_ROW* row_of_hit(C_UCC_TABLE* t, const HIT& h) {
 // ---------------------------------------------------------------------------
 // Cursor and selection.
 
-static C_TABLE_ITEM* first_cell(const C_UCC_TABLE_ROW* r) {
-    for (int32_t i = 0; r && i < r->cell_count; i++)
-        if (r->cells[i]) return r->cells[i];
-    return nullptr;
-}
-
-static C_TABLE_ITEM* cursor_cell(C_UCC_TABLE* t) {
-    const C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, t->cursor_row);
-    C_TABLE_ITEM* c = TAB_cell(r, t->cursor_column);
-    return c || !t->row_mode ? c : first_cell(r);
+// How the cursor marks cells now: the emphasis only while the control has the focus.
+static TAB_CURSOR_MODE cursor_mode(const C_UCC_TABLE* t) {
+    return {t->row_mode != 0, t->multi_select != 0, t->emphasize_cursor_line && t->has_focus};
 }
 
 static bool cursor_enabled(C_UCC_TABLE* t) {
-    C_TABLE_ITEM* c = cursor_cell(t);
+    const C_TABLE_ITEM* c = TAB_cursor_cell(&t->model, cursor_mode(t), t->cursor_row, t->cursor_column);
     return c && c->enabled;
 }
 
-static void mark_row(C_UCC_TABLE_ROW* r, uint8_t C_TABLE_ITEM::*flag, uint8_t value) {
-    for (int32_t i = 0; r && i < r->cell_count; i++)
-        if (r->cells[i]) r->cells[i]->*flag = value;
-}
-
-// The cursor cell (in row_mode the row) loses or takes the cursor and, unless
-// multi_select, the selection.
-static void mark_cursor(C_UCC_TABLE* t, C_UCC_TABLE_ROW* r, int32_t column, uint8_t on) {
-    if (t->row_mode) {
-        mark_row(r, &C_TABLE_ITEM::cursor, on);
-        if (!t->multi_select) mark_row(r, &C_TABLE_ITEM::selected, on);
-    } else if (C_TABLE_ITEM* c = TAB_cell(r, column)) {
-        c->cursor = on;
-        if (!t->multi_select) c->selected = on;
-    }
-}
-
 static int16_t move_cursor(C_UCC_TABLE* t, int32_t column, int32_t position, int how) {
-    TAB_MODEL* m = &t->model;
-    C_UCC_TABLE_ROW* target = TAB_row_at(m, position);
-    if (!target || !(t->row_mode ? first_cell(target) != nullptr : TAB_cell(target, column) != nullptr)) return 0;
-    C_UCC_TABLE_ROW* old = TAB_row_at(m, t->cursor_row);
-    if (old) {
-        mark_cursor(t, old, t->cursor_column, 0);
-        if (t->emphasize_cursor_line && t->has_focus) mark_row(old, &C_TABLE_ITEM::emphasized, 0);
-    }
-    mark_cursor(t, target, column, 1);
-    if (t->emphasize_cursor_line && t->has_focus) mark_row(target, &C_TABLE_ITEM::emphasized, 1);
+    if (!TAB_move_cursor(&t->model, cursor_mode(t), t->cursor_row, t->cursor_column, position, column)) return 0;
     t->cursor_row = position;
     t->cursor_column = column;
     repaint(t);
@@ -327,28 +291,14 @@ static int16_t move_cursor(C_UCC_TABLE* t, int32_t column, int32_t position, int
 }
 
 static void toggle_selection(C_UCC_TABLE* t, int32_t position, int32_t column) {
-    C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, position);
-    C_TABLE_ITEM* c = t->row_mode ? first_cell(r) : TAB_cell(r, column);
-    if (!c) return;
-    uint8_t on = c->selected ? 0 : 1;
-    if (t->row_mode) mark_row(r, &C_TABLE_ITEM::selected, on);
-    else c->selected = on;
-    repaint(t);
+    if (TAB_toggle_selection(&t->model, t->row_mode, position, column)) repaint(t);
 }
 
-// Shift+Up/Down: the current row takes the inverse of the next row's selection, the next
-// row is selected, and the cursor goes there.
+// Shift+Up/Down: unless multi_select the cursor first moves as Up/Down; then the selection
+// extends to the next row and the cursor goes there.
 static void extend_selection(C_UCC_TABLE* t, int32_t step) {
     if (!t->multi_select) move_cursor(t, t->cursor_column, t->cursor_row + step, VIEW_NEAREST);
-    C_UCC_TABLE_ROW* here = TAB_row_at(&t->model, t->cursor_row);
-    C_UCC_TABLE_ROW* next = TAB_row_at(&t->model, t->cursor_row + step);
-    if (!here || !next) return;
-    for (int32_t i = 0; i < here->cell_count; i++) {
-        if (!here->cells[i]) continue;
-        const C_TABLE_ITEM* n = TAB_cell(next, i);
-        here->cells[i]->selected = n && n->selected ? 0 : 1;
-    }
-    mark_row(next, &C_TABLE_ITEM::selected, 1);
+    if (!TAB_extend_selection(&t->model, t->cursor_row, t->cursor_row + step)) return;
     move_cursor(t, t->cursor_column, t->cursor_row + step, VIEW_NEAREST);
 }
 
@@ -386,8 +336,7 @@ static int16_t start_search(C_UCC_TABLE* t) {
     t->search_active = 1;
     t->search_column = t->cursor_column;
     t->search[0] = 0;
-    t->saved_header_text = h->text;
-    h->text = nullptr;
+    t->saved_header_text = TAB_give_text(h);
     t->saved_header_background = h->background;
     t->saved_header_use_background = h->use_background;
     t->saved_header_type = h->type;
@@ -816,8 +765,7 @@ static void mouse_move(C_UCC_TABLE* t, WPARAM keys, int x, int y) {
     if (t->resize_column >= 0 && (keys & MK_LBUTTON)) {
         x = std::max(x, (int)EDGE_GRIP);
         TAB_COLUMN* col = &t->model.columns[t->resize_column];
-        col->width = bounded_width(std::max<int64_t>(TAB_MIN_WIDTH, (int64_t)col->width + (x - t->resize_x)));
-        col->real_width = col->width;
+        TAB_set_width(col, std::max<int64_t>(TAB_MIN_WIDTH, (int64_t)col->width + (x - t->resize_x)));
         t->resize_x = x;
         t->user_sized = 1;
         SetCursor(t->resize_cursor);
@@ -900,8 +848,7 @@ static int16_t width_to_content(C_UCC_TABLE* t) {
         int32_t w = 0;
         for (int32_t r = 0; r < m->row_count; r++)
             if (const C_TABLE_ITEM* c = TAB_cell(m->rows[r], i)) w = std::max(w, content_width(dc.get(), t, c) + TIP_MARGIN);
-        m->columns[i].width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
-        m->columns[i].real_width = m->columns[i].width;
+        TAB_set_width(&m->columns[i], std::max<int32_t>(TAB_MIN_WIDTH, w));
     }
     changed(t);
     return 1;
@@ -924,8 +871,7 @@ static int16_t read_widths(C_UCC_TABLE* t) {
         }
         TAB_COLUMN* c = TAB_make_column(m, i);
         if (!c) continue;
-        c->width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
-        c->real_width = c->width;
+        TAB_set_width(c, std::max<int32_t>(TAB_MIN_WIDTH, w));
     }
     changed(t);
     return all;
@@ -1018,28 +964,6 @@ static void remove_rows(C_UCC_TABLE* t, bool all) {
     changed(t);
 }
 
-static int32_t selected_count(C_UCC_TABLE* t, int32_t* keys, int32_t* columns) {
-    int32_t n = 0;
-    const TAB_MODEL* m = &t->model;
-    for (int32_t i = 0; i < m->row_count; i++) {
-        const C_UCC_TABLE_ROW* r = m->rows[i];
-        if (t->row_mode) {
-            const C_TABLE_ITEM* c = first_cell(r);
-            if (!c || !c->selected) continue;
-            if (keys) keys[n] = (int32_t)r->key;
-            n++;
-            continue;
-        }
-        for (int32_t k = 0; k < r->cell_count; k++) {
-            if (!r->cells[k] || !r->cells[k]->selected) continue;
-            if (keys) keys[n] = (int32_t)r->key;
-            if (columns) columns[n] = k;
-            n++;
-        }
-    }
-    return n;
-}
-
 static int32_t text_length(const C_TABLE_ITEM* c) { return c ? ST_len(c->text) : 0; }
 static LRESULT copy_text(const C_TABLE_ITEM* c, LPARAM buffer) {
     if (!c || !buffer) return 0;
@@ -1123,7 +1047,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         if (message == UCC_TAB_SET_ALIGNMENT) c->alignment = (int16_t)lparam;
         if (message == UCC_TAB_SET_SORT_TYPE) c->sort_type = (int16_t)lparam, m->reserved_reported = 0;
         if (message == UCC_TAB_SET_SORT_PRIORITY) c->sort_priority = (int32_t)lparam;
-        if (message == UCC_TAB_SET_WIDTH) c->width = bounded_width((int32_t)lparam), c->real_width = c->width;
+        if (message == UCC_TAB_SET_WIDTH) TAB_set_width(c, (int32_t)lparam);
         changed(t);
         return 1;
     }
@@ -1239,10 +1163,10 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         return 1;
     }
     case UCC_TAB_SELECTED_COUNT:
-        return selected_count(t, nullptr, nullptr);
+        return TAB_selection(m, t->row_mode, nullptr, nullptr);
     case UCC_TAB_GET_SELECTION:
         ensure_layout(t);
-        selected_count(t, (int32_t*)wparam, t->row_mode ? nullptr : (int32_t*)lparam);
+        TAB_selection(m, t->row_mode, (int32_t*)wparam, t->row_mode ? nullptr : (int32_t*)lparam);
         return 1;
     case UCC_TAB_GET_TOP_KEY: {
         int32_t p = top_position(t);
@@ -1339,7 +1263,7 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
     case WM_KILLFOCUS: {
         t->has_focus = message == WM_SETFOCUS;
         if (t->emphasize_cursor_line)
-            mark_row(TAB_row_at(&t->model, t->cursor_row), &C_TABLE_ITEM::emphasized, t->has_focus ? 1 : 0);
+            TAB_mark_row(TAB_row_at(&t->model, t->cursor_row), TAB_MARK_EMPHASIZED, t->has_focus);
         repaint(t);
         notify(t, t->has_focus ? UCC_TAB_FOCUS_IN : UCC_TAB_FOCUS_OUT);
         return 0;
