@@ -698,6 +698,16 @@ TAB_RECT TAB_cell_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position, 
     return r;
 }
 
+void TAB_visible_columns(const TAB_MODEL* m, const TAB_VIEW& v, int32_t* first, int32_t* last) {
+    *first = *last = -1;
+    for (int32_t i = 0; i < m->used_columns; i++) {
+        if (m->columns[i].right > 0 && m->columns[i].left < v.width) {
+            if (*first < 0) *first = i;
+            *last = i;
+        }
+    }
+}
+
 TAB_HIT TAB_hit(const TAB_MODEL* m, const TAB_VIEW& v, int32_t x, int32_t y) {
     TAB_HIT h = {TAB_AREA_NONE, -1, -1};
     for (int32_t i = 0; i < m->used_columns; i++)

@@ -232,6 +232,8 @@ bool TAB_fully_visible(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position);
 TAB_RECT TAB_row_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position);
 // The cell of a column in that row; a column outside the used ones gives the whole row.
 TAB_RECT TAB_cell_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position, int32_t column);
+// The first and last columns at least partly inside the client width; -1 when none.
+void TAB_visible_columns(const TAB_MODEL* m, const TAB_VIEW& v, int32_t* first, int32_t* last);
 // What lies at client point (x, y). The column is found by x even outside the area.
 TAB_HIT TAB_hit(const TAB_MODEL* m, const TAB_VIEW& v, int32_t x, int32_t y);
 

@@ -117,7 +117,8 @@ static int32_t content_width(HDC dc, const C_UCC_TABLE* t, const C_TABLE_ITEM* c
 // ---------------------------------------------------------------------------
 // Layout and scrolling.
 
-// The view as the arithmetic of the model takes it: the client size and the offsets.
+// The view as the arithmetic of the model takes it: the client size and the offsets. The
+// one place that asks for the client size; an operation takes it once.
 static TAB_VIEW view(const C_UCC_TABLE* t) {
     RECT c;
     GetClientRect(t->window, &c);
@@ -166,18 +167,17 @@ static void apply_scroll(C_UCC_TABLE* t) {
     repaint(t);
 }
 
-static void set_bars(C_UCC_TABLE* t) {
-    RECT c;
-    GetClientRect(t->window, &c);
+// The bars for the content and offsets and the client size of `v`.
+static void set_bars(C_UCC_TABLE* t, const TAB_VIEW& v) {
     SCROLLINFO s = {};
     s.cbSize = sizeof s;
     s.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     s.nMax = std::max(0, t->content_width - 1);
-    s.nPage = (UINT)std::max<LONG>(0, c.right);
+    s.nPage = (UINT)std::max<int32_t>(0, v.width);
     s.nPos = t->scroll_x;
     SetScrollInfo(t->window, SB_HORZ, &s, FALSE);
     // A page of whole first-row heights (plus one), so that a table that fits shows no bar.
-    int32_t h = data_height(t);
+    int32_t h = TAB_data_height(v);
     int32_t first = t->model.row_count ? t->model.rows[0]->height : t->line_height;
     s.nMax = std::max(0, t->content_height - 1);
     s.nPage = (UINT)(first > 0 ? h / first * first + 1 : h + 1);
@@ -201,16 +201,15 @@ static void layout(C_UCC_TABLE* t) {
     // One bar appearing can make the other necessary: three rounds settle it. The bars are
     // drawn once, with the next paint.
     for (int round = 0; round < 3; round++) {
-        RECT c;
-        GetClientRect(t->window, &c);
-        if (t->fit_to_window && !t->user_sized) TAB_fit_columns(m, c.right);
+        TAB_VIEW v = view(t); // afresh each round: a bar takes its room from the client area
+        if (t->fit_to_window && !t->user_sized) TAB_fit_columns(m, v.width);
         t->content_width = 0;
         for (int32_t i = 0; i < m->used_columns; i++) t->content_width += m->columns[i].width;
-        set_bars(t);
+        set_bars(t, v);
     }
     t->layout_dirty = 0;
     apply_scroll(t);
-    set_bars(t);
+    set_bars(t, view(t));
     bars_changed(t);
     t->in_layout = 0;
 }
@@ -225,19 +224,17 @@ static void scroll_to(C_UCC_TABLE* t, int32_t x, int32_t y) {
     apply_scroll(t);
 }
 
-static bool fully_visible(const C_UCC_TABLE* t, int32_t position) {
-    return TAB_fully_visible(&t->model, view(t), position);
-}
-
 static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
     const C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, position);
-    if (!r || how == VIEW_NONE || fully_visible(t, position)) return;
+    if (!r || how == VIEW_NONE) return;
+    TAB_VIEW v = view(t);
+    if (TAB_fully_visible(&t->model, v, position)) return;
     if (how == VIEW_TOP || r->top < t->scroll_y) {
         scroll_to(t, t->scroll_x, r->top);
     } else {
         // The row at the bottom: from the first row that lets it show whole, or from the
         // row itself when it is taller than the data area.
-        int32_t p = std::min(row_from(t, r->bottom - data_height(t)), position);
+        int32_t p = std::min(row_from(t, r->bottom - TAB_data_height(v)), position);
         scroll_to(t, t->scroll_x, TAB_row_at(&t->model, p)->top);
     }
 }
@@ -245,7 +242,6 @@ static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
 // ---------------------------------------------------------------------------
 // Geometry of cells and hit tests.
 
-static RECT row_rect(const C_UCC_TABLE* t, int32_t position) { return rect(TAB_row_rect(&t->model, view(t), position)); }
 static RECT cell_rect(const C_UCC_TABLE* t, int32_t position, int32_t column) {
     return rect(TAB_cell_rect(&t->model, view(t), position, column));
 }
@@ -377,8 +373,9 @@ static void typed(C_UCC_TABLE* t, char ch) {
 // Keyboard.
 
 static int32_t last_fully_visible(const C_UCC_TABLE* t) {
-    int32_t p = row_below(t, t->scroll_y + data_height(t)) - 1;
-    if (p + 1 < t->model.row_count && fully_visible(t, p + 1)) p++;
+    TAB_VIEW v = view(t);
+    int32_t p = row_below(t, v.scroll_y + TAB_data_height(v)) - 1;
+    if (p + 1 < t->model.row_count && TAB_fully_visible(&t->model, v, p + 1)) p++;
     return p;
 }
 
@@ -399,17 +396,11 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
     const TAB_MODEL* m = &t->model;
     int32_t c = t->cursor_column;
     if (c < 0 || c >= m->used_columns) return;
-    RECT client;
-    GetClientRect(t->window, &client);
-    int32_t first = -1, last = -1;
-    for (int32_t i = 0; i < m->used_columns; i++) {
-        if (m->columns[i].right > 0 && m->columns[i].left < client.right) {
-            if (first < 0) first = i;
-            last = i;
-        }
-    }
+    TAB_VIEW v = view(t);
+    int32_t first, last;
+    TAB_visible_columns(m, v, &first, &last);
     if ((step < 0 && c == first) || (step > 0 && c == last))
-        scroll_to(t, t->scroll_x + step * std::max<int32_t>(1, client.right), t->scroll_y);
+        scroll_to(t, v.scroll_x + step * std::max<int32_t>(1, v.width), v.scroll_y);
     // The cursor stays inside the used columns (row_mode would accept any column).
     if (c + step >= 0 && c + step < m->used_columns) move_cursor(t, c + step, t->cursor_row, VIEW_NONE);
 }
@@ -639,8 +630,8 @@ static void paint(C_UCC_TABLE* t) {
     ensure_layout(t);
     PAINT_SCOPE p(t->window);
     t->paint_pending = 0;
-    RECT c;
-    GetClientRect(t->window, &c);
+    TAB_VIEW v = view(t);
+    RECT c = {0, 0, v.width, v.height};
     if (c.right <= 0 || c.bottom <= 0) return;
     if (!t->back_buffer || t->back_width != c.right || t->back_height != c.bottom) {
         t->back_buffer.reset(CreateCompatibleBitmap(p.get(), c.right, c.bottom));
@@ -657,20 +648,20 @@ static void paint(C_UCC_TABLE* t) {
     SELECT_SCOPE font(dc, font_of(t));
     SetBkMode(dc, TRANSPARENT);
     const TAB_MODEL* m = &t->model;
-    int32_t data_bottom = c.bottom - t->footer_height;
+    int32_t data_bottom = c.bottom - v.footer_height;
     {
         int saved = SaveDC(dc);
-        IntersectClipRect(dc, 0, t->header_height, c.right, data_bottom);
-        for (int32_t i = row_below(t, t->scroll_y); i < m->row_count; i++) {
-            RECT band = row_rect(t, i);
+        IntersectClipRect(dc, 0, v.header_height, c.right, data_bottom);
+        for (int32_t i = row_below(t, v.scroll_y); i < m->row_count; i++) {
+            RECT band = rect(TAB_row_rect(m, v, i));
             if (band.top >= data_bottom) break;
             band.right = c.right;
             draw_row(dc, t, m->rows[i], band, false);
         }
         RestoreDC(dc, saved);
     }
-    if (m->show_header) draw_row(dc, t, m->header, row_rect(t, -1), true);
-    if (m->show_footer) draw_row(dc, t, m->footer, row_rect(t, -2), false);
+    if (m->show_header) draw_row(dc, t, m->header, rect(TAB_row_rect(m, v, TAB_HEADER_POSITION)), true);
+    if (m->show_footer) draw_row(dc, t, m->footer, rect(TAB_row_rect(m, v, TAB_FOOTER_POSITION)), false);
     BitBlt(p.get(), 0, 0, c.right, c.bottom, dc, 0, 0, SRCCOPY);
 }
 

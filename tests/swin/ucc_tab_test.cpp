@@ -392,6 +392,21 @@ TEST(TableView, RectanglesAndHits) {
     EXPECT_TRUE(TAB_fully_visible(&t.m, t.v, 1));
     EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 2)); // 30-40 against 10-35
     EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 3));
+    // The columns (-20 to 30 and 30 to 80) that show in client widths of 80, 31 and 30; none
+    // without used columns.
+    const struct {
+        int32_t width, used, first, last;
+    } visible[] = {{80, 2, 0, 1}, {31, 2, 0, 1}, {30, 2, 0, 0}, {80, 0, -1, -1}};
+    for (const auto& k : visible) {
+        TAB_VIEW v = t.v;
+        v.width = k.width;
+        t.m.used_columns = k.used;
+        int32_t first = 9, last = 9;
+        TAB_visible_columns(&t.m, v, &first, &last);
+        EXPECT_EQ(k.first, first) << k.width;
+        EXPECT_EQ(k.last, last) << k.width;
+    }
+    t.m.used_columns = 2;
 
     const struct {
         int32_t x, y;
