@@ -33,9 +33,17 @@ int16_t INST_show_entry() {
 
 void (*INST_bytes_hook)(uint64_t done, uint64_t size) = nullptr;
 
-// Hands the bytes done inside the current file to the hook, with the listed size.
-static void bytes_done(uint64_t done) {
+// The current file's copy was stopped by a confirmed abort: no failure to report.
+static bool stopped_inside = false;
+
+// Hands the bytes done inside the current file to the hook, with the listed size, and is
+// the abort's checkpoint inside a file, so that a large or the last file does not keep
+// the question waiting.
+static bool bytes_done(uint64_t done) {
     if (INST_bytes_hook && INST_state.params) INST_bytes_hook(done, INST_state.params->size);
+    if (!INST_abort_requested()) return true;
+    stopped_inside = true;
+    return false;
 }
 
 int16_t INST_unpack(const char* packed, const char* unpacked) {
@@ -43,6 +51,7 @@ int16_t INST_unpack(const char* packed, const char* unpacked) {
     C_ZIP zip;
     if (zip.decompress_file(packed, unpacked, bytes_done)) return 1;
     int16_t code = zip.last_error();
+    if (code == ZIP_STOPPED) return 0;
     // A file that cannot be read or written is the copy's failure and stops the run;
     // damaged data loses this entry only.
     if (code == ZIP_FILE_ERROR || code == ZIP_MEMORY_ERROR) {
@@ -58,9 +67,10 @@ int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progr
     // Recorded before it is made; the record goes again when the copy fails.
     int32_t mark = UNINST_mark();
     UNINST_add_file(to);
+    stopped_inside = false;
     if (COPY_file(from, to, progress)) return 1;
     UNINST_withdraw(mark);
-    WE_error_f(MSG_COPY_FAILED, from);
+    if (!stopped_inside) WE_error_f(MSG_COPY_FAILED, from);
     return 0;
 }
 
@@ -99,11 +109,13 @@ static bool variant_name(const char* name) {
 static int16_t transfer_packed(const char* source, const char* installed) {
     const INST_PARAMS* p = INST_state.params;
     int32_t mark = UNINST_mark();
+    UNINST_gather();
     UNINST_add_file(p->target, p->stored);
     // An entry with damaged data used to leave its packed copy, recorded, and nothing else.
     int32_t damaged_mark = UNINST_mark();
     UNINST_add_file(p->target, p->name);
     if (strcmp(p->dir, ".") != 0) UNINST_add_file(installed);
+    UNINST_send();
     WE_message_f("Rozbaluje se %s ...", source);
     int16_t done = INST_unpack(source, installed);
     if (done <= 0) UNINST_withdraw(done < 0 ? damaged_mark : mark);
@@ -162,6 +174,8 @@ int16_t INST_transfer() {
         INST_state.bytes_installed += p->size;
     }
     if (IFL_list_unusable(p)) return 0;
+    // A press during the last file's final block is asked here, before the later stages.
+    if (INST_abort_requested()) return 0;
     INST_clear_info();
     WE_message("");
     return 1;

@@ -1,5 +1,6 @@
 // The installer's writer of UNINST.LST.
 #include <cstring>
+#include <string>
 
 #include "common/file.h"
 #include "inst/inst.h"
@@ -7,6 +8,13 @@
 #include "win/we.h"
 
 static const char SRC[] = "inst";
+
+// The record's length as written, and the records of one entry gathered to go out in one
+// write: asking the stream for its position and flushing each record alone cost more than
+// the small files they name.
+static int32_t written = 0;
+static int16_t gathering = 0;
+static std::string gathered;
 
 int16_t INST_open_uninstall_record() {
     INST_close_uninstall_record();
@@ -17,6 +25,9 @@ int16_t INST_open_uninstall_record() {
         return 1;
     }
     INST_state.uninstall_file = f;
+    written = 0;
+    gathering = 0;
+    gathered.clear();
     return 1;
 }
 
@@ -36,14 +47,34 @@ static void append(char* text, size_t& n, const char* part) {
     text[n] = 0;
 }
 
-// One record in one write, pushed to the disk at once so that an installation that is
-// killed can still be removed.
+// Pushes what is gathered to the disk in one write.
+static void write_gathered() {
+    if (gathered.empty()) return;
+    if (FILE_write(INST_state.uninstall_file, gathered.data(), (int32_t)gathered.size()) &&
+        FILE_flush(INST_state.uninstall_file))
+        written += (int32_t)gathered.size();
+    gathered.clear();
+}
+
+// One record, pushed to the disk at once so that an installation that is killed can still
+// be removed, or, while an entry's records are gathered, when they are sent.
 static void write_record(int16_t kind, const UNINST_RECORD& r) {
     unsigned char raw[UNINST_RECORD_SIZE];
     UNINST_RECORD rec = r;
     rec.kind = kind;
     UNINST_encode(rec, raw);
-    if (FILE_write(INST_state.uninstall_file, raw, UNINST_RECORD_SIZE)) FILE_flush(INST_state.uninstall_file);
+    gathered.append((const char*)raw, UNINST_RECORD_SIZE);
+    if (!gathering) write_gathered();
+}
+
+void UNINST_gather() {
+    gathering = 1;
+}
+
+void UNINST_send() {
+    gathering = 0;
+    if (INST_state.uninstall_file) write_gathered();
+    gathered.clear();
 }
 
 // A record of the path joined with the parts given: a backslash before each part unless
@@ -91,13 +122,19 @@ int16_t UNINST_add_hklm_key(const char* key) {
 }
 
 int32_t UNINST_mark() {
-    return INST_state.uninstall_file ? FILE_tell(INST_state.uninstall_file) : 0;
+    return INST_state.uninstall_file ? written + (int32_t)gathered.size() : 0;
 }
 
 int16_t UNINST_withdraw(int32_t mark) {
     FILE_OBJ* f = INST_state.uninstall_file;
     if (!f) return 1;
-    if (WE_BROKEN(mark < 0 || mark > FILE_tell(f))) return 0;
+    if (WE_BROKEN(mark < 0 || mark > UNINST_mark())) return 0;
+    if (mark >= written) {
+        gathered.resize((size_t)(mark - written));
+        return 1;
+    }
+    gathered.clear();
+    written = mark;
     if (!FILE_flush(f) || !FILE_sys_truncate(f->stream, mark) || !FILE_seek(f, mark)) {
         WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", f->name);
         return 0;

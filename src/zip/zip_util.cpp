@@ -356,7 +356,10 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
                 break;
             }
             done += produced;
-            if (produced && progress) progress(done);
+            if (produced && progress && !progress(done)) {
+                rc = ZIP_STOPPED;
+                break;
+            }
             if (rc == Z_STREAM_END) {
                 rc = Z_OK;
                 break;

@@ -8,9 +8,12 @@
 enum { ZIP_FILE_ERROR = -10 };
 // zlib's code for memory that could not be had.
 enum { ZIP_MEMORY_ERROR = -4 };
+// Unpacking stopped by its progress callback.
+enum { ZIP_STOPPED = -11 };
 
-// Told the bytes of a file written so far while it is unpacked.
-typedef void (*ZIP_PROGRESS)(uint64_t done);
+// Told the bytes written so far; false stops the unpacking (error ZIP_STOPPED, the half-made
+// file goes, nothing is reported).
+typedef bool (*ZIP_PROGRESS)(uint64_t done);
 
 class C_ZIP {
 public:
