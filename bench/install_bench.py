@@ -208,13 +208,13 @@ class WINE:
         lines = self.output.splitlines()
         ping = [l for l in lines if l.startswith("ping:")][-1]
         ex = [l for l in lines if l.startswith("exit ")][-1]
-        # "ping: N answers, p99 X ms, max Y ms, Z ms after the last click"
+        # "ping: N answers, p99 X ms, max Y ms, peak working set K KiB, Z ms after the last click"
         click_ms = float(ping.rsplit(",", 1)[1].split()[0])
         p99 = float(ping.split("p99 ")[1].split()[0])
         worst = float(ping.split("max ")[1].split()[0])
-        # "exit 0, cpu X s, peak working set Y KiB"
+        # "exit 0, cpu X s"
         program_cpu = float(ex.split("cpu ")[1].split()[0])
-        peak = int(ex.split("peak working set ")[1].split()[0])
+        peak = int(ping.split("peak working set ")[1].split()[0])
         return click_ms / 1000, program_cpu + self.server_share, None, peak, p99, worst
 
     def stop(self):

@@ -15,7 +15,8 @@
 //   expect ID TEXT                   the control's text is TEXT
 //   ping ID TEXT [MS]                as wait, timing each read of the text (a message the
 //                                    window's thread must answer) and printing "ping: N
-//                                    answers, p99 X ms, max Y ms, Z ms after the last click"
+//                                    answers, p99 X ms, max Y ms, peak working set K KiB,
+//                                    Z ms after the last click"
 //   print ID                         prints the control's text
 //   focus ID                         the control has the keyboard focus (within 5 s)
 //   enabled ID 0|1                   the control is enabled or not (within 5 s)
@@ -23,8 +24,7 @@
 //   suspend | resume                 stops the program's threads or lets them go on
 //   pause NAME                       waits for whoever runs the driver (below)
 //   sleep MS
-//   exit [MS]                        waits for the program's end and prints "exit N, cpu S s,
-//                                    peak working set K KiB"
+//   exit [MS]                        waits for the program's end and prints "exit N, cpu S s"
 //   expect-exit N                    the exit code was N
 //
 // ID is a control id of the window, or "status" for field 0 of its status bar. A command
@@ -448,11 +448,16 @@ private:
             if (WaitForSingleObject(need_program().hProcess, 10) == WAIT_OBJECT_0 || (int)(until - GetTickCount()) <= 0)
                 fail(id + " never held " + utf8(part) + " (it holds " + utf8(t) + ")");
         }
+        DWORD since = GetTickCount() - clicked_at;
+        // Read while the program still runs: an ended process has no working set.
+        PROCESS_MEMORY_COUNTERS memory = {};
+        K32GetProcessMemoryInfo(program.hProcess, &memory, sizeof memory);
         std::sort(answers.begin(), answers.end());
-        char line[120];
-        snprintf(line, sizeof line, "ping: %u answers, p99 %.1f ms, max %.1f ms, %lu ms after the last click",
+        char line[160];
+        snprintf(line, sizeof line,
+                 "ping: %u answers, p99 %.1f ms, max %.1f ms, peak working set %lu KiB, %lu ms after the last click",
                  (unsigned)answers.size(), answers[answers.size() * 99 / 100], answers.back(),
-                 (unsigned long)(GetTickCount() - clicked_at));
+                 (unsigned long)(memory.PeakWorkingSetSize / 1024), (unsigned long)since);
         say(line);
     }
 
@@ -510,11 +515,8 @@ private:
             cpu = ((ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart +
                     ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart) /
                    1e7);
-        PROCESS_MEMORY_COUNTERS memory = {};
-        K32GetProcessMemoryInfo(program.hProcess, &memory, sizeof memory);
-        char line[120];
-        snprintf(line, sizeof line, "exit %ld, cpu %.2f s, peak working set %lu KiB", exit_code, cpu,
-                 (unsigned long)(memory.PeakWorkingSetSize / 1024));
+        char line[80];
+        snprintf(line, sizeof line, "exit %ld, cpu %.2f s", exit_code, cpu);
         say(line);
     }
 
