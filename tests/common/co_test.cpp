@@ -13,11 +13,8 @@ namespace {
 
 // The expected file beside the tests, as the running program can open it.
 std::string data_path(const char* name) {
-    std::string path = __FILE__;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    path = path.substr(0, path.rfind('/')); // tests/common
-    path = path.substr(0, path.rfind('/')) + "/data/" + name;
+    std::string path = KORVAN_SOURCE_DIR "/tests/data/";
+    path += name;
 #ifdef _WIN32
     if (path[0] == '/') path = "Z:" + path; // Wine's drive for the Unix root
 #endif

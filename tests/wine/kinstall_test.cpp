@@ -22,6 +22,25 @@ TEST(Kinstall, FunctionListSwitch) {
     }
 }
 
+// Both shipped programs say in their PE headers that they need Windows 6.0 (Vista), whose
+// functions they import, so that an older Windows refuses them with its own message.
+TEST(Kinstall, HeadersNameTheWindowsTheProgramsNeed) {
+    for (const wchar_t* name : {L"KINSTALL.exe", L"KREMOVE.exe"}) {
+        SCOPED_TRACE(WIDE_n(name));
+        HMODULE m = LoadLibraryExW((build_dir() + name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE);
+        ASSERT_NE(nullptr, m);
+        // A data-file mapping is tagged in the low bits of its handle.
+        auto* base = (const BYTE*)((ULONG_PTR)m & ~(ULONG_PTR)3);
+        auto* dos = (const IMAGE_DOS_HEADER*)base;
+        auto* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
+        EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, nt->OptionalHeader.Subsystem);
+        EXPECT_EQ(6, nt->OptionalHeader.MajorSubsystemVersion);
+        EXPECT_EQ(0, nt->OptionalHeader.MinorSubsystemVersion);
+        EXPECT_EQ(6, nt->OptionalHeader.MajorOperatingSystemVersion);
+        FreeLibrary(m);
+    }
+}
+
 // With "$m" as well, the run is recorded from its start to its end.
 TEST(Kinstall, MemoryCheckingRun) {
     TEMP_DIR dir;
