@@ -21,6 +21,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -156,8 +157,7 @@ class WINE:
 
     def server_cpu(self):
         try:
-            fields = open("/proc/%d/stat" % self.server.pid).read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+            return process_cpu(self.server.pid)
         except OSError:
             return 0.0
 
@@ -204,22 +204,62 @@ class WINE:
                 'ping status "Instalace proběhla úspěšně"',
                 "key Enter",
                 "expect-exit 0", ""]))
-        self.run(os.path.join(self.bin, "driver", "KDRIVER.EXE"), win(script))
+        # Wine's GetProcessTimes of another process leaves out threads that have ended (the
+        # installer's worker): the kernel's figure of the installer's process is read instead,
+        # until the process has gone.
+        cpu = [0.0]
+        done = threading.Event()
+
+        def watch():
+            pid = None
+            while not done.is_set():
+                if pid is None:
+                    pid = find_process("KINSTALL.exe", self.env["WINEPREFIX"])
+                if pid is not None:
+                    try:
+                        cpu[0] = process_cpu(pid)
+                    except OSError:
+                        pid = None
+                time.sleep(0.02)
+
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            self.run(os.path.join(self.bin, "driver", "KDRIVER.EXE"), win(script))
+        finally:
+            done.set()
+            watcher.join()
         lines = self.output.splitlines()
         ping = [l for l in lines if l.startswith("ping:")][-1]
-        ex = [l for l in lines if l.startswith("exit ")][-1]
         # "ping: N answers, p99 X ms, max Y ms, peak working set K KiB, Z ms after the last click"
         click_ms = float(ping.rsplit(",", 1)[1].split()[0])
         p99 = float(ping.split("p99 ")[1].split()[0])
         worst = float(ping.split("max ")[1].split()[0])
-        # "exit 0, cpu X s"
-        program_cpu = float(ex.split("cpu ")[1].split()[0])
+        program_cpu = cpu[0]
         peak = int(ping.split("peak working set ")[1].split()[0])
         return click_ms / 1000, program_cpu + self.server_share, None, peak, p99, worst
 
     def stop(self):
         subprocess.run([self.env["WINESERVER"], "-k"], env=self.env)
         self.server.wait()
+
+
+def process_cpu(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def find_process(name, prefix):
+    """A process of that name in this Wine prefix (others may run the same program)."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if (name.encode() in open("/proc/%s/cmdline" % entry, "rb").read() and
+                        ("WINEPREFIX=" + prefix).encode() in open("/proc/%s/environ" % entry, "rb").read().split(b"\0")):
+                    return int(entry)
+            except OSError:
+                pass
+    return None
 
 
 def gone(path, seconds=120):
@@ -246,7 +286,8 @@ def bench_tree(tree, args, payloads):
     def take(label, figures):
         samples.setdefault(label, []).append(figures)
 
-    dists = {name: make_dists(tree, name, lines, ["packed"] if big else ["packed", "plain"])
+    slug = lambda name: "".join(c for c in name if c.isalnum() or c in "+-")
+    dists = {name: make_dists(tree, slug(name), lines, ["packed"] if big else ["packed", "plain"])
              for name, lines, files, mb, big in payloads}
     middle = payloads[1][0]
     leftovers = 0
