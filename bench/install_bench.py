@@ -400,9 +400,16 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--no-build", action="store_true", help="use the trees as they are")
     args = ap.parse_args()
-    # Timings of the i686 tree under emulated 32-bit Wine would measure the emulation: the
-    # benchmark runs on the x86_64 tree only.
-    trees = ["win64"]
+    trees = subprocess.run([os.path.join(ROOT, "scripts", "wine-trees")], capture_output=True,
+                           text=True).stdout.split()
+    # Timings of the i686 tree under qemu's emulation would measure the emulator, not the
+    # installer: there the benchmark runs on the x86_64 tree only.
+    how = subprocess.run([os.path.join(ROOT, "scripts", "i386"), "--how"], capture_output=True,
+                         text=True).stdout.strip()
+    if how != "native" and "win" in trees:
+        trees.remove("win")
+        print("The i686 tree is not measured: 32-bit code runs only emulated here (%s)." % how,
+              file=sys.stderr)
     if not args.no_build:
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "build"), "native"] + trees, check=True)
     k = 10 if args.small else 1
@@ -440,8 +447,9 @@ def main():
             if p:
                 p.terminate()
                 p.wait()
-    reports.append("The x86_64 tree under 64-bit Wine only: where 32-bit Wine runs under emulation its timings "
-                   "would measure the emulator.")
+    if "win" not in trees:
+        reports.append("The i686 tree is not measured: 32-bit code runs only emulated here, and the emulator's "
+                       "timings would say nothing about the installer.")
     print("\n\n".join(reports))
 
 
