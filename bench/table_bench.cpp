@@ -76,6 +76,20 @@ void BM_table_sort_date_100000(benchmark::State& state) { sort_by(state, TAB_SOR
 void BM_table_sort_group_then_number_100000(benchmark::State& state) {
     sort_by(state, TAB_SORT_CZ, 3, TAB_SORT_INTEGER, 1);
 }
+// One cell in the last column a message can name: every relayout plans the keys over all
+// the used columns.
+void BM_table_sort_far_column_1000(benchmark::State& state) {
+    TAB_MODEL m;
+    TAB_model_create(&m);
+    fill(&m, 1000);
+    TAB_set_text(&m, 0x10000, 0xFFFF, "daleko");
+    TAB_COLUMN* c = TAB_make_column(&m, 1);
+    c->sort_type = TAB_SORT_INTEGER;
+    c->sort_priority = 1;
+    for (auto _ : state) TAB_sort(&m);
+    TAB_model_destroy(&m);
+}
+BENCHMARK(BM_table_sort_far_column_1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_table_sort_text_100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_table_sort_integer_100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_table_sort_date_100000)->Unit(benchmark::kMillisecond);

@@ -64,6 +64,14 @@ int16_t ST_copy(char* dest, const char* src, int32_t n) {
     return 1;
 }
 
+int16_t ST_fill(char* buffer, int32_t size, const char* src) {
+    if (WE_BROKEN(!buffer || !src) || size <= 0) return 0;
+    size_t len = strnlen(src, (size_t)size - 1);
+    memmove(buffer, src, len);
+    buffer[len] = 0;
+    return 1;
+}
+
 int16_t ST_append(char* dest, const char* src, int32_t n) {
     if (WE_BROKEN(!dest || !src)) return 0;
     size_t dl = strlen(dest), sl = strlen(src);

@@ -23,6 +23,9 @@ int16_t ST_trim(char* text);
 
 // Copies at most n characters (0: no limit) and terminates; cuts silently.
 int16_t ST_copy(char* dest, const char* src, int32_t n);
+// Fills a caller's buffer of `size` bytes: at most size - 1 characters and the terminator,
+// cut silently. Size 1 gives the empty text; size 0 (or less) writes nothing and gives 0.
+int16_t ST_fill(char* buffer, int32_t size, const char* src);
 // Appends; a result that would be longer than n (n > 0) keeps n characters, the last of
 // them replaced by ST_CUT_MARK. n <= 0: no limit.
 int16_t ST_append(char* dest, const char* src, int32_t n);

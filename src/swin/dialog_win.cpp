@@ -46,7 +46,11 @@ int32_t C_DIALOG::run_modal() {
         return 0;
     }
     pending_bind = 1;
-    INT_PTR r = DialogBoxIndirectParamW(WGD_app->instance, (LPCDLGTEMPLATEW)t, owner, DIALOG_procedure, 0);
+    INT_PTR r;
+    {
+        WGD_MODAL modal;
+        r = DialogBoxIndirectParamW(WGD_app->instance, (LPCDLGTEMPLATEW)t, owner, DIALOG_procedure, 0);
+    }
     pending_bind = 0;
     window = nullptr;
     if (!WGD_remove_open_dialog(this)) {

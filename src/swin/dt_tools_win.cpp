@@ -41,7 +41,7 @@ int16_t C_DT_EDIT::get_text(char* buffer, int32_t n) {
     if (!c || n == 1) return 1;
     std::wstring w((size_t)GetWindowTextLengthW(c) + 1, L'\0');
     w.resize((size_t)GetWindowTextW(c, &w[0], (int)w.size()));
-    ST_copy(buffer, WIDE_n(w.c_str()).c_str(), n - 1); // n > 1 here: a limit of 0 would mean none
+    ST_fill(buffer, n, WIDE_n(w.c_str()).c_str());
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "common/wide.h"
 #include "swin/wgd.h"
 #include "win/hold.h"
+#include "win/we.h"
 
 namespace {
 
@@ -28,13 +29,22 @@ std::wstring list_w(const char* list, size_t size) {
     return out + L'\0';
 }
 
-// The way back into `size` bytes; false when a letter has no CP1250 byte (the name would
-// be another file's) or the list does not fit.
+// A name as CP1250; false, with a message, when a letter has no CP1250 byte (the name
+// would be another file's).
+bool to_cp1250(const wchar_t* name, std::string* out) {
+    *out = WIDE_n(name);
+    if (WIDE_w(out->c_str()) == name) return true;
+    WE_error_f("Název obsahuje znaky mimo českou znakovou sadu, program jej nemůže použít : %s", out->c_str());
+    return false;
+}
+
+// The way back into `size` bytes; false when a name has a letter CP1250 lacks or the list
+// does not fit.
 bool list_n(const wchar_t* list, char* out, size_t size) {
     std::string all;
     for (const wchar_t* at = list; *at; at += wcslen(at) + 1) {
-        std::string text = WIDE_n(at);
-        if (WIDE_w(text.c_str()) != at) return false;
+        std::string text;
+        if (!to_cp1250(at, &text)) return false;
         all += text;
         all += '\0';
     }
@@ -64,13 +74,14 @@ int16_t run(KIND kind, HWND owner, char* file, size_t size, const char* filter, 
     o.lpstrInitialDir = initial_dir ? dir.c_str() : nullptr;
     o.lpstrDefExt = default_ext ? ext.c_str() : nullptr;
     o.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | (keep_dir ? 0 : OFN_NOCHANGEDIR);
-    BOOL ok = kind == SAVE ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o);
+    BOOL ok;
+    {
+        WGD_MODAL modal;
+        ok = kind == SAVE ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o);
+    }
     if (!ok) return 0;
     if (kind == OPEN_MANY) return list_n(name.c_str(), file, size) ? 1 : 0;
-    std::string chosen = WIDE_n(name.c_str());
-    if (WIDE_w(chosen.c_str()) != name.c_str() || chosen.size() + 1 > size) return 0;
-    memcpy(file, chosen.c_str(), chosen.size() + 1);
-    return 1;
+    return FD_take_name(name.c_str(), file, size);
 }
 
 } // namespace
@@ -101,13 +112,22 @@ int16_t FD_choose_folder(HWND owner, const char* title, char* path) {
     bi.hwndOwner = owner;
     bi.lpszTitle = t.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST chosen = SHBrowseForFolderW(&bi);
+    LPITEMIDLIST chosen;
+    {
+        WGD_MODAL modal;
+        chosen = SHBrowseForFolderW(&bi);
+    }
     if (!chosen) return 0;
     wchar_t buffer[MAX_PATH] = {};
     BOOL ok = SHGetPathFromIDListW(chosen, buffer);
     HOLD_COM<IMalloc> allocator;
     if (SUCCEEDED(SHGetMalloc((IMalloc**)allocator.out()))) allocator->Free(chosen);
-    if (!ok) return 0;
-    ST_copy(path, WIDE_n(buffer).c_str(), 1024);
+    return ok ? FD_take_name(buffer, path, FD_NAME_SIZE + 1) : 0;
+}
+
+int16_t FD_take_name(const wchar_t* chosen, char* out, size_t size) {
+    std::string name;
+    if (!chosen || !out || !to_cp1250(chosen, &name) || name.size() + 1 > size) return 0;
+    memcpy(out, name.c_str(), name.size() + 1);
     return 1;
 }

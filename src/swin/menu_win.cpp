@@ -408,7 +408,10 @@ int16_t MENU_popup_at(C_MENU* m, PFU_ENTRY* table, int32_t x, int32_t y) {
         return 0;
     }
     fill_popup(popup, table);
-    TrackPopupMenu(popup, TPM_LEFTBUTTON, x, y, 0, m->window, nullptr);
+    {
+        WGD_MODAL modal;
+        TrackPopupMenu(popup, TPM_LEFTBUTTON, x, y, 0, m->window, nullptr);
+    }
     DestroyMenu(popup);
     return 1;
 }

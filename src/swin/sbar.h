@@ -11,6 +11,8 @@ struct SBAR_EDGES {
 };
 SBAR_EDGES SBAR_layout_edges(int32_t width, int32_t coord, int32_t status, int32_t info, int32_t grip);
 
+// Pixels per unit of a progress bar of `width` pixels for minimum..maximum; 0 for an empty range.
+double SBAR_scale(int32_t minimum, int32_t maximum, int32_t width);
 // Filled width of a progress bar of `width` pixels for a value in minimum..maximum.
 int32_t SBAR_fill_width(int32_t minimum, int32_t maximum, int32_t current, double scale, int32_t width);
 

@@ -70,7 +70,7 @@ void layout_progress(C_SBAR* bar) {
         k++;
         p.left = t.left;
         if (p.minimum < p.maximum) {
-            p.scale = (double)width / (double)(p.maximum - p.minimum);
+            p.scale = SBAR_scale(p.minimum, p.maximum, width);
             p.right = p.left + SBAR_fill_width(p.minimum, p.maximum, p.current, p.scale, width);
         } else {
             p.right = p.left;

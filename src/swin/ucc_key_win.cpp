@@ -78,6 +78,8 @@ LRESULT CALLBACK UCC_KEY_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
     case UCC_KEY_SET:
+        // A code without a name would be an error at every paint: refused, the key kept.
+        if (wparam >= ETS_KEYS) return 0;
         k->key = (uint16_t)wparam;
         InvalidateRect(w, nullptr, TRUE);
         return 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/cz.h"
 #include "common/date.h"
@@ -255,17 +256,24 @@ struct SORT_PLAN {
 } // namespace
 
 static void plan_keys(const TAB_MODEL* m, SORT_PLAN* plan, bool report) {
+    // One pass over the columns, then the few keys in order: columns reach 65,535, so no
+    // scan of every column for every priority. A priority held by several columns is the
+    // first one's.
     plan->count = 0;
     int32_t used = std::min(m->used_columns, m->column_capacity);
-    for (int32_t p = 1; p <= used && plan->count < 64; p++) {
-        for (int32_t c = 0; c < used; c++) {
-            if (m->columns[c].sort_priority != p) continue;
-            if (m->columns[c].sort_type == TAB_SORT_RESERVED) {
-                if (report) WE_internal_error(SRC, __LINE__);
-            } else {
-                plan->keys[plan->count++] = {c, m->columns[c].sort_type};
-            }
-            break;
+    std::vector<std::pair<int32_t, int32_t>> keys; // priority, column
+    for (int32_t c = 0; c < used; c++) {
+        int32_t p = m->columns[c].sort_priority;
+        if (p >= 1 && p <= used) keys.push_back({p, c});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size() && plan->count < 64; i++) {
+        if (i > 0 && keys[i].first == keys[i - 1].first) continue;
+        int32_t c = keys[i].second;
+        if (m->columns[c].sort_type == TAB_SORT_RESERVED) {
+            if (report) WE_internal_error(SRC, __LINE__);
+        } else {
+            plan->keys[plan->count++] = {c, m->columns[c].sort_type};
         }
     }
 }

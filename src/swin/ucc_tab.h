@@ -47,6 +47,7 @@ enum {
     TAB_SEARCH_MAX = 80,     // characters of a search text, and of a cell text compared with it
     TAB_SECTION_MAX = 80,    // characters of the width section's name
     TAB_MIN_WIDTH = 10,      // a column is never made narrower by the mouse
+    TAB_MAX_WIDTH = 0x7FFF,  // nor wider by anything: 65,535 such columns still sum within 32 bits
     TAB_NEW_WIDTH = 10
 };
 

@@ -66,6 +66,9 @@ static void measure_line(C_UCC_TABLE* t) {
     t->line_height = std::max<int32_t>(1, tm.tmHeight + tm.tmExternalLeading);
 }
 
+// A width from a caller, the settings or the mouse, within what the sums of the layout hold.
+static int32_t bounded_width(int64_t w) { return (int32_t)std::max<int64_t>(0, std::min<int64_t>(w, TAB_MAX_WIDTH)); }
+
 static void read_flag(const char* key, int16_t* value) {
     if (!WCO_store) return;
     int16_t v = 0;
@@ -154,8 +157,9 @@ static int32_t row_from(const C_UCC_TABLE* t, int32_t y) {
 static int32_t max_scroll_y(const C_UCC_TABLE* t) {
     int32_t over = t->content_height - data_height(t);
     if (over <= 0) return 0;
-    int32_t p = row_from(t, over);
-    return p < t->model.row_count ? t->model.rows[p]->top : t->content_height;
+    // A last row taller than the data area shows its top.
+    int32_t p = std::min(row_from(t, over), t->model.row_count - 1);
+    return t->model.rows[p]->top;
 }
 
 static void place_columns(C_UCC_TABLE* t) {
@@ -168,6 +172,12 @@ static void place_columns(C_UCC_TABLE* t) {
     }
 }
 
+// The bars are drawn with the next paint, not at once: drawing one costs tens of
+// milliseconds under some systems, and a run of cursor moves needs it once.
+static void bars_changed(C_UCC_TABLE* t) {
+    RedrawWindow(t->window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
 // Clamps the offsets, snaps the first partly visible row to the top and sets the bars.
 static void apply_scroll(C_UCC_TABLE* t) {
     RECT c;
@@ -176,8 +186,16 @@ static void apply_scroll(C_UCC_TABLE* t) {
     t->scroll_y = std::max(0, std::min(t->scroll_y, max_scroll_y(t)));
     int32_t p = row_below(t, t->scroll_y);
     if (p < t->model.row_count) t->scroll_y = t->model.rows[p]->top;
-    SetScrollPos(t->window, SB_HORZ, t->scroll_x, TRUE);
-    SetScrollPos(t->window, SB_VERT, t->scroll_y, TRUE);
+    if (!t->in_layout) {
+        bool moved = false;
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            int32_t pos = bar == SB_HORZ ? t->scroll_x : t->scroll_y;
+            if (GetScrollPos(t->window, bar) == pos) continue;
+            SetScrollPos(t->window, bar, pos, FALSE);
+            moved = true;
+        }
+        if (moved) bars_changed(t);
+    }
     place_columns(t);
     repaint(t);
 }
@@ -191,14 +209,14 @@ static void set_bars(C_UCC_TABLE* t) {
     s.nMax = std::max(0, t->content_width - 1);
     s.nPage = (UINT)std::max<LONG>(0, c.right);
     s.nPos = t->scroll_x;
-    SetScrollInfo(t->window, SB_HORZ, &s, TRUE);
+    SetScrollInfo(t->window, SB_HORZ, &s, FALSE);
     // A page of whole first-row heights (plus one), so that a table that fits shows no bar.
     int32_t h = data_height(t);
     int32_t first = t->model.row_count ? t->model.rows[0]->height : t->line_height;
     s.nMax = std::max(0, t->content_height - 1);
     s.nPage = (UINT)(first > 0 ? h / first * first + 1 : h + 1);
     s.nPos = t->scroll_y;
-    SetScrollInfo(t->window, SB_VERT, &s, TRUE);
+    SetScrollInfo(t->window, SB_VERT, &s, FALSE);
 }
 
 static void layout(C_UCC_TABLE* t) {
@@ -214,7 +232,8 @@ static void layout(C_UCC_TABLE* t) {
     t->content_height = TAB_place_rows(m, t->line_height);
     t->header_height = m->show_header ? m->header->height : 0;
     t->footer_height = m->show_footer ? m->footer->height : 0;
-    // One bar appearing can make the other necessary: three rounds settle it.
+    // One bar appearing can make the other necessary: three rounds settle it. The bars are
+    // drawn once, with the next paint.
     for (int round = 0; round < 3; round++) {
         RECT c;
         GetClientRect(t->window, &c);
@@ -225,6 +244,8 @@ static void layout(C_UCC_TABLE* t) {
     }
     t->layout_dirty = 0;
     apply_scroll(t);
+    set_bars(t);
+    bars_changed(t);
     t->in_layout = 0;
 }
 
@@ -249,8 +270,10 @@ static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
     if (how == VIEW_TOP || r->top < t->scroll_y) {
         scroll_to(t, t->scroll_x, r->top);
     } else {
-        int32_t p = row_from(t, r->bottom - data_height(t));
-        scroll_to(t, t->scroll_x, std::min(TAB_row_at(&t->model, p)->top, r->top));
+        // The row at the bottom: from the first row that lets it show whole, or from the
+        // row itself when it is taller than the data area.
+        int32_t p = std::min(row_from(t, r->bottom - data_height(t)), position);
+        scroll_to(t, t->scroll_x, TAB_row_at(&t->model, p)->top);
     }
 }
 
@@ -515,7 +538,8 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
     }
     if ((step < 0 && c == first) || (step > 0 && c == last))
         scroll_to(t, t->scroll_x + step * std::max<int32_t>(1, client.right), t->scroll_y);
-    move_cursor(t, c + step, t->cursor_row, VIEW_NONE);
+    // The cursor stays inside the used columns (row_mode would accept any column).
+    if (c + step >= 0 && c + step < m->used_columns) move_cursor(t, c + step, t->cursor_row, VIEW_NONE);
 }
 
 static void key_down(C_UCC_TABLE* t, WPARAM vk) {
@@ -732,14 +756,16 @@ static void draw_row(HDC dc, const C_UCC_TABLE* t, const C_UCC_TABLE_ROW* row, R
 }
 
 static void paint(C_UCC_TABLE* t) {
-    PAINT_SCOPE p(t->window);
-    t->paint_pending = 0;
     if (t->first_paint) {
         // The bars are set up afresh; a row scrolled to before the first paint stays on top.
         t->first_paint = 0;
         t->layout_dirty = 1;
     }
+    // Laid out before BeginPaint, so that what the layout invalidates is painted now, not
+    // a second time.
     ensure_layout(t);
+    PAINT_SCOPE p(t->window);
+    t->paint_pending = 0;
     RECT c;
     GetClientRect(t->window, &c);
     if (c.right <= 0 || c.bottom <= 0) return;
@@ -867,7 +893,7 @@ static void mouse_move(C_UCC_TABLE* t, WPARAM keys, int x, int y) {
     if (t->resize_column >= 0 && (keys & MK_LBUTTON)) {
         x = std::max(x, (int)EDGE_GRIP);
         TAB_COLUMN* col = &t->model.columns[t->resize_column];
-        col->width = std::max<int32_t>(TAB_MIN_WIDTH, col->width + (x - t->resize_x));
+        col->width = bounded_width(std::max<int64_t>(TAB_MIN_WIDTH, (int64_t)col->width + (x - t->resize_x)));
         col->real_width = col->width;
         t->resize_x = x;
         t->user_sized = 1;
@@ -941,6 +967,7 @@ static void scroll_bar(C_UCC_TABLE* t, int bar, WORD code) {
 // ---------------------------------------------------------------------------
 // Column widths.
 
+
 static int16_t width_to_content(C_UCC_TABLE* t) {
     ensure_layout(t);
     if (t->user_sized) return 1;
@@ -951,7 +978,7 @@ static int16_t width_to_content(C_UCC_TABLE* t) {
         int32_t w = 0;
         for (int32_t r = 0; r < m->row_count; r++)
             if (const C_TABLE_ITEM* c = TAB_cell(m->rows[r], i)) w = std::max(w, content_width(dc.get(), t, c) + TIP_MARGIN);
-        m->columns[i].width = std::max<int32_t>(TAB_MIN_WIDTH, w);
+        m->columns[i].width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
         m->columns[i].real_width = m->columns[i].width;
     }
     changed(t);
@@ -975,7 +1002,7 @@ static int16_t read_widths(C_UCC_TABLE* t) {
         }
         TAB_COLUMN* c = TAB_make_column(m, i);
         if (!c) continue;
-        c->width = std::max<int32_t>(TAB_MIN_WIDTH, w);
+        c->width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
         c->real_width = c->width;
     }
     changed(t);
@@ -1185,7 +1212,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         if (message == UCC_TAB_SET_ALIGNMENT) c->alignment = (int16_t)lparam;
         if (message == UCC_TAB_SET_SORT_TYPE) c->sort_type = (int16_t)lparam, m->reserved_reported = 0;
         if (message == UCC_TAB_SET_SORT_PRIORITY) c->sort_priority = (int32_t)lparam;
-        if (message == UCC_TAB_SET_WIDTH) c->width = (int32_t)lparam, c->real_width = (double)lparam;
+        if (message == UCC_TAB_SET_WIDTH) c->width = bounded_width((int32_t)lparam), c->real_width = c->width;
         changed(t);
         return 1;
     }
@@ -1313,11 +1340,10 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
     case UCC_TAB_GET_TOP_POSITION:
         return top_position(t);
     case UCC_TAB_ROW_COUNT:
-        layout(t);
-        return m->row_count;
     case UCC_TAB_COLUMN_COUNT:
-        layout(t);
-        return m->used_columns;
+        // Laid out only when something changed: a query neither sorts nor paints again.
+        ensure_layout(t);
+        return message == UCC_TAB_ROW_COUNT ? m->row_count : m->used_columns;
     case UCC_TAB_CLICKED_HEADER:
         return t->clicked_header_column;
     case UCC_TAB_CLICKED_FOOTER:

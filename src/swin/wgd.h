@@ -65,6 +65,8 @@ struct WGD_APP {
     int32_t window_counter;
     COL_ENTRY colour_table[COL_COUNT];
     HPALETTE palette;
+    int32_t modal_depth; // modal loops running (WGD_MODAL)
+    HWND close_waiting;  // a window whose close waits for them to end
 };
 
 // The application object of the run, or null outside a run.
@@ -91,6 +93,25 @@ int WGD_message_loop();
 // The loop's translate chain: accelerators, the modeless dialog, the main window's
 // keyboard pre-translation. True when one of them consumed the message.
 bool WGD_pretranslate(MSG* msg);
+
+// A modal loop (a dialog, a message box, a chooser, a popup menu, the print dialog) runs for
+// the life of the object. A handler that started it is still on the stack: a close from
+// outside that arrives meanwhile must not destroy the handler's screen under it, so it
+// waits (WGD_defer_close) and is posted again when the last loop has ended.
+class WGD_MODAL {
+public:
+    WGD_MODAL();
+    ~WGD_MODAL();
+    WGD_MODAL(const WGD_MODAL&) = delete;
+    WGD_MODAL& operator=(const WGD_MODAL&) = delete;
+};
+bool WGD_in_modal();
+// Notes the close of `w` for the end of the last modal loop (a WM_CLOSE is then posted).
+void WGD_defer_close(HWND w);
+
+// Processes what waits as WGD_pump_messages does, the keys of `dialog` (a window that
+// stays live during a long operation, such as the print-cancel window) through it.
+int16_t WGD_pump_dialog(HWND dialog);
 
 HWND WGD_top_window();
 int16_t WGD_add_open_dialog(C_DIALOG* dialog);

@@ -209,21 +209,46 @@ int WGD_message_loop() {
     return (int)msg.wParam;
 }
 
-int16_t WGD_pump_messages() {
+WGD_MODAL::WGD_MODAL() {
+    if (WGD_app) WGD_app->modal_depth++;
+}
+
+WGD_MODAL::~WGD_MODAL() {
+    WGD_APP* app = WGD_app;
+    if (!app || app->modal_depth <= 0 || --app->modal_depth > 0) return;
+    // Posted, not sent: the handler that ran the loop returns before the close is taken up.
+    if (app->close_waiting && IsWindow(app->close_waiting)) PostMessageW(app->close_waiting, WM_CLOSE, 0, 0);
+    app->close_waiting = nullptr;
+}
+
+bool WGD_in_modal() { return WGD_app && WGD_app->modal_depth > 0; }
+
+void WGD_defer_close(HWND w) {
+    if (WGD_app) WGD_app->close_waiting = w;
+}
+
+// Processes what waits; `consumed` takes a message before the translation. A quit message
+// is posted again so that the main loop still sees it.
+template <class F> static int16_t pump(F consumed) {
     int16_t any = 0;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         any = 1;
         if (msg.message == WM_QUIT) {
-            // The main loop must still see it.
             PostQuitMessage((int)msg.wParam);
             break;
         }
-        if (WGD_pretranslate(&msg)) continue;
+        if (consumed(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return any;
+}
+
+int16_t WGD_pump_messages() { return pump(WGD_pretranslate); }
+
+int16_t WGD_pump_dialog(HWND dialog) {
+    return pump([dialog](MSG* msg) { return dialog && IsDialogMessageW(dialog, msg) != FALSE; });
 }
 
 // ---------------------------------------------------------------------------

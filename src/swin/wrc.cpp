@@ -78,8 +78,9 @@ size_t WRC_template_length(const void* data, size_t size) {
         w.field(); // class
         w.field(); // title
         uint16_t extra = w.word();
-        // The extended layout counts the creation data without its own word.
-        w.skip(extended ? extra : (extra ? extra - 2 : 0));
+        // The extended layout counts the creation data without its own word, the standard
+        // one with it: a standard count below 2 is the word alone, never a step back.
+        w.skip(extended ? extra : (extra > 2 ? extra - 2u : 0u));
     }
     if (!w.ok || w.at >= WRC_TEMPLATE_MAX) return 0;
     return w.at;

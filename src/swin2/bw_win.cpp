@@ -288,7 +288,7 @@ int16_t BW_get_title(C_BW* bw, char* buffer, int32_t limit) {
     int n = GetWindowTextLengthW(bw->window);
     std::wstring text((size_t)n + 1, L'\0');
     GetWindowTextW(bw->window, &text[0], n + 1);
-    ST_copy(buffer, WIDE_n(text.c_str()).c_str(), limit);
+    ST_fill(buffer, limit + 1, WIDE_n(text.c_str()).c_str()); // a limit of characters
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/file.h"
@@ -109,41 +110,68 @@ static void enable_commands(TW_window* tw) {
     EnableMenuItem(tw->system_menu, TW_CMD_PRINT, MF_BYCOMMAND | print);
 }
 
-void TW_add_line(TW_window* tw, const char* text) {
-    if (!tw || !text) return;
+// Measures the line (on `dc` when there is one) and keeps a copy; false without memory.
+static bool store_line(TW_window* tw, HDC dc, const char* text) {
     int32_t length = (int32_t)strlen(text);
     if (length > tw->longest_chars) tw->longest_chars = length;
-    if (tw->window && tw->font) {
-        WINDOW_DC dc(tw->window);
-        SELECT_SCOPE font(dc.get(), tw->font);
-        int32_t w = text_width(tw, dc.get(), text);
+    if (dc) {
+        int32_t w = text_width(tw, dc, text);
         if (w > tw->widest_px) tw->widest_px = w;
     }
     char* copy = nullptr;
-    if (!ST_dup(text, &copy) || !copy) return;
+    if (!ST_dup(text, &copy) || !copy) return false;
     tw->lines[tw->count++] = copy;
     if (tw->count >= tw->capacity) {
         char** grown = (char**)MM_calloc(tw->capacity + TW_GROWTH, sizeof(char*), SRC, __LINE__);
         if (!grown) {
             ST_free(tw->lines[--tw->count]);
-            return;
+            return false;
         }
         memcpy(grown, tw->lines, sizeof(char*) * (size_t)tw->capacity);
         MM_free(tw->lines, SRC, __LINE__);
         tw->lines = grown;
         tw->capacity += TW_GROWTH;
     }
-    // After the line is in: the commands follow what the window holds.
+    return true;
+}
+
+// After lines from `first` on came in: the commands, the bars and, when the view was at
+// the end, the view follows to the last line; painted once.
+static void show_added(TW_window* tw, int32_t first) {
+    if (tw->count <= first) return;
     enable_commands(tw);
     if (!tw->window) return;
+    int32_t top = GetScrollPos(tw->window, SB_VERT), last = top + visible_lines(tw);
     update_scroll_bars(tw);
-    int32_t top = GetScrollPos(tw->window, SB_VERT);
-    int32_t last_line = tw->count - 1, last = top + visible_lines(tw);
-    bool follow = ((top > 0 ? top : 0) <= last_line && last_line <= last) || last_line == last + 1;
+    bool follow = ((top > 0 ? top : 0) <= first && first <= last) || first == last + 1;
     if (!follow) return;
-    SetScrollPos(tw->window, SB_VERT, last_line, TRUE);
+    SetScrollPos(tw->window, SB_VERT, tw->count - 1, TRUE);
     InvalidateRect(tw->window, nullptr, TRUE);
     UpdateWindow(tw->window);
+}
+
+// The window's display context with its font, for measuring lines; none without a window.
+namespace {
+struct MEASURE {
+    std::optional<WINDOW_DC> dc;
+    std::optional<SELECT_SCOPE> font;
+    explicit MEASURE(TW_window* tw) {
+        if (!tw->window || !tw->font) return;
+        dc.emplace(tw->window);
+        font.emplace(dc->get(), tw->font);
+    }
+    HDC get() const { return dc ? dc->get() : nullptr; }
+};
+} // namespace
+
+void TW_add_line(TW_window* tw, const char* text) {
+    if (!tw || !text) return;
+    int32_t first = tw->count;
+    {
+        MEASURE m(tw);
+        store_line(tw, m.get(), text);
+    }
+    show_added(tw, first);
 }
 
 void TW_add_line_v(TW_window* tw, const char* format, va_list args) {
@@ -192,10 +220,16 @@ int16_t TW_load(TW_window* tw, const char* name) {
     if (!FILE_new(f, name)) return 0;
     int16_t ok = FILE_open(f, FILE_TEXT_READ);
     char line[TW_LOAD_LINE + 1];
-    while (ok && FILE_read_line(f, line, TW_LOAD_LINE))
-        TW_add_line(tw, line);
+    int32_t first = tw->count;
+    {
+        // All the lines first, then one layout and one paint.
+        MEASURE m(tw);
+        while (ok && FILE_read_line(f, line, TW_LOAD_LINE))
+            store_line(tw, m.get(), line);
+    }
     if (f->mode) FILE_close(f, 0);
     FILE_delete(f);
+    show_added(tw, first);
     return ok;
 }
 
@@ -258,14 +292,7 @@ public:
         if (window) SetDlgItemTextW(window, id, WIDE_w(text).c_str());
     }
     // Lets the window take its clicks and keys while the pages are made.
-    void pump() {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (window && IsDialogMessageW(window, &m)) continue;
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-    }
+    void pump() { WGD_pump_dialog(window); }
     bool stop = false;
 
 private:
@@ -340,7 +367,10 @@ int16_t TW_print(TW_window* tw) {
     pd.hwndOwner = tw->window;
     pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
     pd.nCopies = 1;
-    if (!PrintDlgW(&pd)) return 0;
+    {
+        WGD_MODAL modal;
+        if (!PrintDlgW(&pd)) return 0;
+    }
     HOLD_LOCAL mode(pd.hDevMode), names(pd.hDevNames);
     HDC dc = pd.hDC;
     if (!dc) return 0;

@@ -7,6 +7,12 @@ uint16_t u16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 // Sizes of the two information headers the system reads.
 enum { CORE_HEADER = 12, INFO_HEADER = 40, MAX_SIDE = 0x8000 };
+// A picture of more pixels is refused (64 MiB as a 32-bit device bitmap): the control shows
+// small pictures, and a header alone must not make the system allocate gigabytes.
+const uint64_t MAX_PIXELS = 16u << 20;
+// Two bytes of packed data give at most 255 pixels (a run); more than that per byte is a
+// picture its data cannot describe.
+const uint64_t PACKED_PIXELS_PER_BYTE = 128;
 enum { RGB = 0, RLE8 = 1, RLE4 = 2, BITFIELDS = 3 };
 } // namespace
 
@@ -70,6 +76,9 @@ int16_t UCC_BMP_check(const uint8_t* data, size_t real_size, UCC_BMP_LAYOUT* out
                         ? image_size
                         : ((uint64_t)width * bit_count + 31) / 32 * 4 * (uint64_t)rows;
     if (need > size - bits) return 0;
+    uint64_t pixels = (uint64_t)width * (uint64_t)rows;
+    if (pixels > MAX_PIXELS) return 0;
+    if ((compression == RLE8 || compression == RLE4) && pixels > image_size * PACKED_PIXELS_PER_BYTE) return 0;
 
     out->size = (uint32_t)size;
     out->info_offset = UCC_BMP_FILE_HEADER;

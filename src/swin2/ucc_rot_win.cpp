@@ -101,8 +101,12 @@ static void start_timer(C_UCC_ROT* r) {
 
 static void tick(C_UCC_ROT* r) {
     if (r->running) {
-        r->offset += r->pixel_shift;
-        if (r->offset >= r->text_width + UCC_ROT_GAP) r->offset = 0;
+        // A negative shift moves the text the other way and wraps at the other end, so the
+        // text never leaves the control; the sum is taken wide for any shift.
+        int64_t period = (int64_t)r->text_width + UCC_ROT_GAP, next = (int64_t)r->offset + r->pixel_shift;
+        if (next >= period) next = 0;
+        if (next < 0) next = (next % period + period) % period;
+        r->offset = (int32_t)next;
     }
     WINDOW_DC dc(r->window);
     if (dc) draw(r, dc.get());

@@ -6,6 +6,7 @@
 #include "common/st.h"
 #include "swin/menu.h"
 #include "swin/sbar.h"
+#include "swin/wgd.h"
 #include "swin2/cw.h"
 #include "win/pfu.h"
 #include "win/we.h"
@@ -129,6 +130,10 @@ static bool close_screen(C_UMAIN* m, int slot) {
 }
 
 int16_t C_UMAIN::on_close_request() {
+    if (WGD_in_modal()) { // a screen's handler waits for its dialog: the close comes after it
+        WGD_defer_close(window);
+        return 1;
+    }
     for (int i = UMAIN_SCREENS - 1; i >= 0; i--) {
         if (!screens[i]) continue;
         if (!close_screen(this, i)) return 1;

@@ -55,7 +55,7 @@ int16_t C_WT_EDIT::set_text(const char* t) {
 int16_t C_WT_EDIT::get_text(char* buffer, int32_t size) {
     if (WE_BROKEN(!buffer || size <= 0)) return 0;
     if (!window) {
-        ST_copy(buffer, edit_text, size - 1);
+        ST_fill(buffer, size, edit_text);
     } else if (!WT_window_text(window, buffer, size)) {
         return 0;
     }

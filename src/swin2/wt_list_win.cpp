@@ -54,7 +54,7 @@ int16_t get_item(const ITEMS& m, C_WT_UNI* t, int32_t index, char* buffer, int32
     }
     std::wstring w((size_t)length + 1, L'\0');
     if (send(t, m.get_text, (WPARAM)index, (LPARAM)&w[0]) < 0) return 0;
-    ST_copy(buffer, WIDE_n(w.c_str()).c_str(), size - 1);
+    ST_fill(buffer, size, WIDE_n(w.c_str()).c_str());
     return 1;
 }
 

@@ -150,7 +150,7 @@ int16_t TREE_get_text(C_WT_TREE* t, int32_t id, char* buffer, int32_t size) {
     it.pszText = w;
     it.cchTextMax = WT_EDIT_MAX + 1;
     if (!SendMessageW(t->window, TVM_GETITEMW, 0, (LPARAM)&it)) return 0;
-    ST_copy(buffer, WIDE_n(w).c_str(), size - 1);
+    ST_fill(buffer, size, WIDE_n(w).c_str());
     return 1;
 }
 

@@ -51,7 +51,7 @@ int16_t WT_window_text(HWND w, char* buffer, int32_t size) {
     int n = GetWindowTextLengthW(w);
     std::wstring t((size_t)n + 1, L'\0');
     GetWindowTextW(w, &t[0], n + 1);
-    ST_copy(buffer, WIDE_n(t.c_str()).c_str(), size - 1);
+    ST_fill(buffer, size, WIDE_n(t.c_str()).c_str());
     return buffer[0] ? 1 : 0;
 }
 

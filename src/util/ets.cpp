@@ -260,7 +260,7 @@ int16_t ETS_cursor_value(const char* text) {
     return 0;
 }
 
-enum { KEYS = 368 };
+enum { KEYS = ETS_KEYS };
 
 // Indexed by key code.
 // clang-format off

@@ -40,6 +40,8 @@ int16_t ETS_code_page_value(const char* text);
 // Cursor shapes 0-2, read exactly; unknown is 0.
 const char* ETS_cursor_name(int16_t cursor);
 int16_t ETS_cursor_value(const char* text);
-// Key codes 0-367, read exactly (case matters, blanks trimmed); unknown is 0 (no key).
+// Key codes 0-367 (ETS_KEYS of them), read exactly (case matters, blanks trimmed); unknown
+// is 0 (no key).
+enum { ETS_KEYS = 368 };
 const char* ETS_key_name(int16_t key);
 int16_t ETS_key_value(const char* text);

@@ -8,6 +8,10 @@
 
 #include "swin/dialog.h"
 
+// The static field `id` of an open dialog grows to its wrapped text, the dialog with it and
+// the controls below it move down, within the work area.
+void DW_grow_to_text(HWND dialog, int32_t id);
+
 class C_DT_TOOLS;
 class C_DT_EDIT;
 class C_DT_LIST;

@@ -1,6 +1,9 @@
 // The message dialogs: their templates, texts, message maps and the accept and choose rules.
 #include "win/dw_wm.h"
 
+#include <algorithm>
+#include <string>
+
 #include "common/mm.h"
 #include "common/st.h"
 #include "swin/dt_list.h"
@@ -9,6 +12,7 @@
 #include "swin/ucc_key.h"
 #include "swin2/scr1.h"
 #include "util/ets.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\win\\dw_wm";
@@ -97,6 +101,44 @@ void C_DW_WM::set_button(int32_t id, const char* t) {
 void C_DW_WM::show_title_and_text() {
     if (title) set_title(title);
     set_static(100, text);
+    DW_grow_to_text(window, 100);
+}
+
+// A text longer than its field would be cut in the middle of a line: the field grows to
+// the wrapped text and the dialog with it, the controls below the field move down; never
+// beyond the work area.
+void DW_grow_to_text(HWND dialog, int32_t id) {
+    HWND field = GetDlgItem(dialog, id);
+    if (!field) return;
+    RECT r;
+    GetWindowRect(field, &r);
+    int32_t length = GetWindowTextLengthW(field);
+    std::wstring text((size_t)length + 1, L'\0');
+    text.resize((size_t)GetWindowTextW(field, &text[0], length + 1));
+    RECT need = {0, 0, r.right - r.left, 0};
+    {
+        WINDOW_DC dc(field);
+        SELECT_SCOPE font(dc.get(), (HFONT)SendMessageW(field, WM_GETFONT, 0, 0));
+        UINT prefix = (GetWindowLongW(field, GWL_STYLE) & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+        DrawTextW(dc.get(), text.c_str(), (int)text.size(), &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | prefix);
+    }
+    RECT frame, work;
+    GetWindowRect(dialog, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int32_t grow = std::min<int32_t>(need.bottom - (r.bottom - r.top),
+                                     (work.bottom - work.top) - (frame.bottom - frame.top));
+    if (grow <= 0) return;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT at;
+        GetWindowRect(c, &at);
+        if (c == field || at.top < r.bottom) continue;
+        MapWindowPoints(nullptr, dialog, (POINT*)&at, 2);
+        SetWindowPos(c, nullptr, at.left, at.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(field, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int16_t C_DW_WM::init_dialog() {

@@ -6,6 +6,7 @@
 
 #include "common/mm.h"
 #include "common/wide.h"
+#include "swin/wgd.h"
 #include "win/dw_wm.h"
 #include "win/we.h"
 
@@ -48,6 +49,7 @@ public:
         UINT icon = kind == WE_BOX_ERROR ? MB_ICONWARNING : MB_ICONSTOP;
         HWND o = owner();
         DISABLED_WINDOWS disabled;
+        WGD_MODAL modal;
         MessageBoxW(o, WIDE_w(text).c_str(), WIDE_w(title).c_str(), MB_OK | icon | MB_TASKMODAL | MB_SETFOREGROUND);
     }
 

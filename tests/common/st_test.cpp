@@ -86,6 +86,24 @@ TEST(ST, CopyAppendPadLimits) {
     EXPECT_EQ(1, ST_copy(r.buf, "abcdef", 0));
     EXPECT_STREQ("abcdef", r.buf);
 
+    // A caller's buffer of `size` bytes: size 1 is the empty text, size 0 is left alone.
+    struct FILL {
+        int32_t size;
+        int16_t result;
+        const char* out;
+    } fills[] = {{0, 0, "#"}, {-3, 0, "#"}, {1, 1, ""}, {4, 1, "abc"}, {7, 1, "abcdef"}, {50, 1, "abcdef"}};
+    for (const FILL& f : fills) {
+        ROOM r("");
+        r.buf[0] = '#';
+        EXPECT_EQ(f.result, ST_fill(r.buf, f.size, "abcdef")) << f.size;
+        EXPECT_EQ(std::string(f.out), std::string(r.buf, strlen(f.out))) << f.size;
+        if (f.size > 0) {
+            EXPECT_EQ(0, r.buf[strlen(f.out)]) << f.size;
+        }
+        for (size_t i = f.size > 0 ? strlen(f.out) + 1 : 0; i < sizeof r.buf; i++)
+            ASSERT_EQ('#', r.buf[i]) << f.size << " at " << i;
+    }
+
     struct APPEND {
         const char* dest;
         const char* src;

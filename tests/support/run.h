@@ -3,6 +3,11 @@
 #ifdef _WIN32
 #include <string>
 
+// A longest wait stretched by KORVAN_TIME_SCALE (a whole factor, 1 when unset), which the test
+// command sets where Windows programs run many times slower (the i686 tree under emulation).
+// Only limits are stretched, never pauses.
+unsigned scaled_wait(unsigned ms);
+
 // Directory of the running test program, where the built programs lie; ends in a backslash.
 std::wstring build_dir();
 // Runs a program with a command line in a directory and waits at most timeout_ms;

@@ -3,6 +3,16 @@
 #include "support/run.h"
 #include "win/hold.h"
 
+unsigned scaled_wait(unsigned ms) {
+    static const unsigned factor = [] {
+        wchar_t text[16] = {};
+        DWORD n = GetEnvironmentVariableW(L"KORVAN_TIME_SCALE", text, 16);
+        long f = n > 0 && n < 16 ? wcstol(text, nullptr, 10) : 1;
+        return f >= 1 && f <= 100 ? (unsigned)f : 1u;
+    }();
+    return ms > 0xFFFFFFFFu / factor ? 0xFFFFFFFEu : ms * factor;
+}
+
 std::wstring build_dir() {
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -20,7 +30,7 @@ long run_program(const std::wstring& exe, const std::wstring& args, const std::w
         return -1;
     HOLD_HANDLE process(pi.hProcess), thread(pi.hThread);
     DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(process.get(), timeout_ms) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.get(), scaled_wait(timeout_ms)) == WAIT_OBJECT_0)
         GetExitCodeProcess(process.get(), &code);
     else
         TerminateProcess(process.get(), 99);
@@ -75,6 +85,7 @@ BOOL CALLBACK find_window(HWND w, LPARAM param) {
 
 static void* wait_for(void* process, DWORD id, const std::wstring& name, bool by_class, unsigned timeout_ms) {
     FIND f = {id, &name, nullptr, by_class};
+    timeout_ms = scaled_wait(timeout_ms);
     for (unsigned waited = 0; process && waited <= timeout_ms; waited += 50) {
         EnumWindows(find_window, (LPARAM)&f);
         if (f.found) return f.found;
@@ -92,11 +103,11 @@ void* RUNNING_PROGRAM::wait_window_of_class(const std::wstring& class_name, unsi
 }
 
 bool RUNNING_PROGRAM::wait_idle(unsigned timeout_ms) {
-    return process && WaitForInputIdle(process, timeout_ms) == 0;
+    return process && WaitForInputIdle(process, scaled_wait(timeout_ms)) == 0;
 }
 
 long RUNNING_PROGRAM::wait_exit(unsigned timeout_ms) {
-    if (!process || WaitForSingleObject(process, timeout_ms) != WAIT_OBJECT_0) return -1;
+    if (!process || WaitForSingleObject(process, scaled_wait(timeout_ms)) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
     return (long)code;

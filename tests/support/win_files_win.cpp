@@ -163,6 +163,7 @@ std::string shell_folder(HKEY root, const wchar_t* name) {
 }
 
 bool eventually(const std::function<bool()>& done, unsigned timeout_ms) {
+    timeout_ms = scaled_wait(timeout_ms);
     for (unsigned waited = 0; waited < timeout_ms; waited += 50) {
         if (done()) return true;
         Sleep(50);

@@ -105,6 +105,28 @@ TEST(TableSort, SecondKeyOnlyForTiesAndTiesKeepTheirOrder) {
     EXPECT_EQ(0, TAB_sort(&t.m));
 }
 
+// Keys are taken by priority wherever their columns lie, up to the last column a message can
+// name; a priority held twice is the first column's, and gaps between priorities are skipped.
+TEST(TableSort, KeysInFarColumnsAndSparsePriorities) {
+    MODEL t;
+    const struct {
+        uint32_t key;
+        const char *first, *last;
+    } rows[] = {{1, "b", "2"}, {2, "a", "10"}, {3, "c", "2"}, {4, "a", "2"}};
+    for (const auto& r : rows) {
+        TAB_set_text(&t.m, r.key, 0, r.first);
+        TAB_set_text(&t.m, r.key, 0xFFFF, r.last);
+    }
+    t.sort_by(0xFFFF, TAB_SORT_INTEGER, 3);
+    t.sort_by(0, TAB_SORT_CZ, 7);
+    t.sort_by(5, TAB_SORT_CZ_AMP, 7); // the same priority in a later column: not a key
+    EXPECT_EQ(1, TAB_sort(&t.m));
+    EXPECT_EQ((std::vector<uint32_t>{4, 1, 3, 2}), t.keys());
+    t.sort_by(0, TAB_SORT_CZ, 1); // now the first key
+    TAB_sort(&t.m);
+    EXPECT_EQ((std::vector<uint32_t>{4, 2, 1, 3}), t.keys());
+}
+
 TEST(TableSort, StableBeyondSixteenBitRowCounts) {
     MODEL t;
     const uint32_t n = 40000;

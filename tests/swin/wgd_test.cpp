@@ -122,6 +122,15 @@ TEST(Templates, LengthOfTheWholeTemplate) {
     ex.w.insert(ex.w.end(), {0xFFFF, 0x0082, 0xFFFF, 1, 4, 0x1234, 0x5678});
     EXPECT_EQ(ex.bytes(), WRC_template_length(ex.w.data(), ex.bytes()));
 
+    // A standard item's creation-data word counts itself: a count of 1 or 0 is the word
+    // alone, so the length still reaches the template's end.
+    for (uint16_t count : {0, 1, 2}) {
+        TEMPLATE s = standard();
+        s.w.resize(s.w.size() - 3);
+        s.w.push_back(count);
+        EXPECT_EQ(s.bytes(), WRC_template_length(s.w.data(), s.bytes())) << count;
+    }
+
     std::vector<uint16_t> huge(0x4000 + 100, 0x41);
     TEMPLATE big;
     big.dword(0);

@@ -107,6 +107,33 @@ TEST(BitmapCheck, DamagedOrHostileFilesAreRefused) {
         c.damage(b);
         EXPECT_EQ(0, check(b)) << c.what;
     }
+    // Pictures larger than their data can describe, or than any sane picture: refused before
+    // the system is asked for a bitmap of that size.
+    const struct {
+        int32_t width, height;
+        uint16_t bits;
+        uint32_t compression, packed;
+        int16_t result;
+    } sizes[] = {
+        {32768, 32768, 8, 1, 1024, 0},  // 1 KB of packed data declaring a gigapixel
+        {16384, 16384, 4, 2, 4096, 0},
+        {256, 256, 8, 1, 1024, 1},      // a run of 255 pixels in two bytes: fits
+        {1024, 1024, 8, 1, 1024, 0},    // 1 KB cannot give a megapixel
+        {4096, 4096, 1, 0, 0, 1},       // 16 Mpx of real data
+        {4097, 4096, 1, 0, 0, 0},       // one column more than a sane picture
+    };
+    for (const auto& z : sizes) {
+        std::vector<uint8_t> b = z.compression ? bmp(1, 1, z.bits, 1u << z.bits) : bmp(z.width, z.height, z.bits, 2);
+        if (z.compression) {
+            b.resize(b.size() - 4 + z.packed, 0);
+            put32(b, 2, (uint32_t)b.size());
+            put32(b, 18, (uint32_t)z.width);
+            put32(b, 22, (uint32_t)z.height);
+            put32(b, 30, z.compression);
+            put32(b, 34, z.packed);
+        }
+        EXPECT_EQ(z.result, check(b)) << z.width << "x" << z.height;
+    }
     // A colour table that the pixel offset cuts into.
     std::vector<uint8_t> table = bmp(4, 4, 8, 256);
     put32(table, 10, 14 + 40 + 4 * 255);

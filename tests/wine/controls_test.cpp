@@ -287,6 +287,23 @@ TEST(Rotating, TemplateAndSettings) {
     SendMessageW(r->window, WM_LBUTTONDBLCLK, 0, 0);
     SendMessageW(r->window, WM_TIMER, UCC_ROT_TIMER, 0);
     EXPECT_EQ(1, u->offset);
+    // Any shift keeps the text in the control: a negative one moves it the other way and
+    // wraps at the other end, a huge one starts it again.
+    const int32_t period = u->text_width + UCC_ROT_GAP;
+    const struct {
+        int32_t shift, from, to;
+    } shifts[] = {
+        {-1, 1, 0}, {-1, 0, period - 1}, {-7, 3, period - 4}, {-3 * period - 2, 0, period - 2},
+        {INT32_MIN, 5, (int32_t)(((int64_t)INT32_MIN + 5) % period + period) % period}, {INT32_MAX, 5, 0},
+    };
+    for (const auto& t : shifts) {
+        ROT_set_shift(r, t.shift);
+        u->offset = t.from;
+        SendMessageW(r->window, WM_TIMER, UCC_ROT_TIMER, 0);
+        EXPECT_EQ(t.to, u->offset) << t.shift << " from " << t.from;
+    }
+    ROT_set_shift(r, 1);
+    u->offset = 1;
     // A shift of 0 is ignored; a short text stands still in a strip as wide as the control.
     ROT_set_shift(r, 0);
     EXPECT_EQ(1, u->pixel_shift);
@@ -451,4 +468,14 @@ TEST(KeyEntry, KeysNotificationsAndEnter) {
     SetFocus(f.window());
     SendMessageW(w, WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(w, GetFocus());
+    // A code without a name is refused; the control paints the key it had, without a box.
+    uint16_t before = KEY_get(t);
+    for (uint16_t code : {(uint16_t)368, (uint16_t)0x7FFF, (uint16_t)0xFFFF}) {
+        EXPECT_EQ(0, KEY_set(t, code)) << code;
+        EXPECT_EQ(before, KEY_get(t)) << code;
+    }
+    EXPECT_EQ(1, KEY_set(t, 367));
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_SWITCH));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/mm.h"
 #include "common/st.h"
@@ -21,6 +22,7 @@
 #include "swin2/scr1.h"
 #include "util/ets.h"
 #include "win/dw_wm.h"
+#include "win/hold.h"
 
 #include "wine/dialog_support.h"
 #include "wine/frame_support.h"
@@ -553,4 +555,96 @@ TEST(Dialogs, TemplatesWalkToTheirSize) {
             EXPECT_EQ(0u, WRC_template_length(data, size - 1)) << id;
         }
     FreeLibrary(installer);
+}
+
+namespace {
+// An item's rectangle in a standard dialog template, found by its id; false when none.
+bool item_rect(const void* data, int16_t id, int16_t rect[4]) {
+    const uint16_t* w = (const uint16_t*)data;
+    uint32_t style = w[0] | (uint32_t)w[1] << 16;
+    uint16_t items = w[4];
+    size_t at = 9;
+    auto field = [&] {
+        if (w[at] == 0xFFFF) at += 2;
+        else {
+            while (w[at]) at++;
+            at++;
+        }
+    };
+    field(); // menu
+    field(); // class
+    field(); // title
+    if (style & DS_SETFONT) {
+        at++;
+        field();
+    }
+    for (uint16_t i = 0; i < items; i++) {
+        at = (at + 1) / 2 * 2; // items start on 4 bytes
+        const int16_t* item = (const int16_t*)(w + at);
+        at += 9;
+        field(); // class
+        field(); // title
+        uint16_t extra = w[at++];
+        at += extra > 2 ? (extra - 2 + 1) / 2 : 0;
+        if (item[8] != id) continue;
+        memcpy(rect, item + 4, 4 * sizeof(int16_t));
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+// The icon controls keep the size their templates give: the print-cancel window's, and the
+// uninstaller's, whose id is -1 because 2 is its "Konec" button.
+TEST(Dialogs, IconControlsKeepTheirSize) {
+    const struct {
+        const wchar_t* program;
+        int template_id;
+        int16_t id, rect[4];
+    } cases[] = {
+        {nullptr, 130, 39, {68, 4, 21, 20}},
+        {L"KINSTALL.exe", 130, 39, {68, 4, 21, 20}},
+        {L"KREMOVE.exe", 1, -1, {144, 4, 23, 21}},
+    };
+    for (const auto& c : cases) {
+        HMODULE m = c.program ? LoadLibraryExW((build_dir() + c.program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
+                              : GetModuleHandleW(nullptr);
+        ASSERT_NE(nullptr, m);
+        HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(c.template_id), MAKEINTRESOURCEW(5));
+        ASSERT_NE(nullptr, r);
+        int16_t rect[4] = {};
+        ASSERT_TRUE(item_rect(LockResource(LoadResource(m, r)), c.id, rect)) << c.template_id;
+        EXPECT_EQ(std::vector<int16_t>(c.rect, c.rect + 4), std::vector<int16_t>(rect, rect + 4)) << c.template_id;
+        if (c.program) FreeLibrary(m);
+    }
+}
+
+// A notice longer than its field (the help notice with the maker's address) is shown
+// whole: the field grows to the wrapped text, the dialog with it, the button stays below.
+TEST(Dialogs, LongNoticeGrowsToItsText) {
+    FRAME f;
+    const char* text = "Nebyla nalezena knihovna HHCTRL.OCX. Pro práci s nápovědou je třeba nainstalovat aplikaci "
+                       "HTML HELP (Microsoft). Servisní balíček HHUPD.EXE lze získat zdarma na serverech firmy "
+                       "Microsoft nebo na našem serveru http://www.korvan.example.cz/podpora/napoveda/ ";
+    RECT field = {}, button = {}, client = {}, need = {};
+    ANSWERER a;
+    a.then([&](HWND d) {
+         HWND s = GetDlgItem(d, 100);
+         GetWindowRect(s, &field);
+         GetWindowRect(GetDlgItem(d, 1), &button);
+         MapWindowPoints(nullptr, d, (POINT*)&field, 2);
+         MapWindowPoints(nullptr, d, (POINT*)&button, 2);
+         GetClientRect(d, &client);
+         std::wstring w = WIDE_w(text);
+         need = {0, 0, field.right - field.left, 0};
+         WINDOW_DC dc(s);
+         SELECT_SCOPE font(dc.get(), (HFONT)SendMessageW(s, WM_GETFONT, 0, 0));
+         DrawTextW(dc.get(), w.c_str(), (int)w.size(), &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+     })
+        .input("&O.K.");
+    EXPECT_EQ(1, run(new (SRC, __LINE__) C_DW_WM_ANY_KEY(nullptr, text)));
+    EXPECT_GE(need.bottom, 5 * 8); // five lines or more at this font
+    EXPECT_GE(field.bottom - field.top, need.bottom);
+    EXPECT_GE(button.top, field.bottom);
+    EXPECT_LE(button.bottom, client.bottom);
 }

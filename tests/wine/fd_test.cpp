@@ -118,3 +118,28 @@ TEST(Choosers, FilesOpenedAndSavedByName) {
     EXPECT_EQ("původní", slurp("Složka\\ČÁST.TXT"));
     EXPECT_FALSE(exists("Složka\\NOVÝ.TXT"));
 }
+
+// Every chooser takes the chosen name the same way: a name with letters CP1250 lacks is
+// refused with a message (it would name another folder), one too long for the buffer
+// without one; the buffer then keeps what it had.
+TEST(Choosers, ChosenNamesCp1250CannotWriteAreRefused) {
+    const struct {
+        const wchar_t* chosen;
+        size_t size;
+        int16_t result;
+        const char* out;
+        int messages;
+    } cases[] = {
+        {L"C:\\Složka\\Část", 64, 1, "C:\\Složka\\Část", 0},
+        {L"C:\\\x03A9mega", 64, 0, "předtím", 1},   // Greek capital omega
+        {L"D:\\\x4E2D\x6587", 64, 0, "předtím", 1}, // Chinese letters
+        {L"C:\\Složka\\Část", 10, 0, "předtím", 0},
+    };
+    for (const auto& c : cases) {
+        SCRIPT().clear();
+        char out[64] = "předtím";
+        EXPECT_EQ(c.result, FD_take_name(c.chosen, out, c.size));
+        EXPECT_STREQ(c.out, out);
+        EXPECT_EQ(c.messages, SCRIPT().count(WE_BOX_ERROR));
+    }
+}

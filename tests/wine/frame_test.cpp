@@ -354,17 +354,21 @@ TEST(Frame, VersionTests) {
     WGD_version_query = saved;
 }
 
-// The pump handles what waits and leaves a quit message for the main loop.
+// The pumps (the application's, and the one of a window that stays live during a long
+// operation, such as the print-cancel window) handle what waits and leave a quit message
+// for the main loop.
 TEST(Frame, PumpKeepsTheQuitMessage) {
-    FRAME f;
-    BW_post_screen_push(f.window(), 1);
-    PostQuitMessage(7);
-    BW_post_screen_push(f.window(), 2);
-    EXPECT_EQ(1, WGD_pump_messages());
-    EXPECT_EQ(2, f.main()->count());
-    MSG msg;
-    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(7, (int)msg.wParam);
+    for (bool dialog : {false, true}) {
+        FRAME f;
+        BW_post_screen_push(f.window(), 1);
+        PostQuitMessage(7);
+        BW_post_screen_push(f.window(), 2);
+        EXPECT_EQ(1, dialog ? WGD_pump_dialog(f.window()) : WGD_pump_messages());
+        EXPECT_EQ(2, f.main()->count());
+        MSG msg;
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << dialog;
+        EXPECT_EQ(7, (int)msg.wParam);
+    }
 }
 
 // A whole run: classes, main window, loop; the window closes itself and the run gives the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -427,4 +429,56 @@ TEST(Title, FittedFont) {
     EXPECT_EQ(0, UCC_TITLE_fit_font(wide));
     EXPECT_NE(nullptr, wide->font);
     EXPECT_TRUE(SCRIPT().reports.empty());
+}
+
+// A caller's buffer of one byte gets the empty text, one of none is left alone: no getter
+// writes past the size it was given.
+TEST(Templates, TextGettersKeepToTheBuffer) {
+    FRAME f;
+    SCRIPT().allow_internal(); // a buffer of no bytes is a broken call to some of them
+    FORM_SCREEN* s = open_form(f);
+    SCR_add_edit(s, 1, 0, 0, 4000, 130);
+    SCR_add_static(s, 2, 0, 200, 4000, 130);
+    SCR_add_tree(s, 3, 0, 400, 3000, 2000);
+    SCR_add_edit(s, 4, 0, 2500, 4000, 130);
+    SCR_set_text(s, 4, "Text šablony bez okna");
+    SCR_create_controls(s);
+    C_WT_UNI* edit = SCR_find(s, 4);
+    SCR_set_text(s, 1, "C:\\Korvan\\VXL5\\Knihovny\\Součástky");
+    SCR_set_text(s, 2, "Popisek s delším textem");
+    C_WT_TREE* tree = SCR_find_tree(s, 3);
+    ASSERT_TRUE(TREE_add(tree, -1, 10, "Knihovny součástek a pouzder"));
+    BW_set_title(f.main(), "Hlavní okno se sadou");
+    const struct {
+        const char* what;
+        std::function<void(char*, int32_t)> get;
+    } getters[] = {
+        {"edit", [&](char* b, int32_t n) { SCR_get_text(s, 1, b, n); }},
+        {"static", [&](char* b, int32_t n) { SCR_get_text(s, 2, b, n); }},
+        {"tree", [&](char* b, int32_t n) { TREE_get_text(tree, 10, b, n); }},
+        {"template", [&](char* b, int32_t n) { // an edit without its window answers from its template
+             HWND w = edit->window;
+             edit->window = nullptr;
+             SCR_get_text(s, 4, b, n);
+             edit->window = w;
+         }},
+        {"title", [&](char* b, int32_t n) { BW_get_title(f.main(), b, n - 1); }}, // a limit of characters
+    };
+    for (const auto& g : getters) {
+        for (int32_t size : {0, 1, 4}) {
+            char buffer[64];
+            memset(buffer, 'x', sizeof buffer);
+            g.get(buffer, size);
+            int32_t written = size == 0 ? 0 : size == 1 ? 1 : (int32_t)strlen(buffer) + 1;
+            EXPECT_LE(written, size) << g.what << " " << size;
+            for (int32_t i = std::max(written, size); i < (int32_t)sizeof buffer; i++)
+                ASSERT_EQ('x', buffer[i]) << g.what << " " << size << " at " << i;
+            if (size == 1) {
+                EXPECT_EQ(0, buffer[0]) << g.what;
+            }
+            if (size == 4) {
+                EXPECT_EQ(3u, strlen(buffer)) << g.what;
+            }
+        }
+    }
 }

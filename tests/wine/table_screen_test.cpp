@@ -152,3 +152,27 @@ TEST(TableScreen, ColourOfTheCursorRow) {
     EXPECT_EQ(12, TABLE_get_palette_index(t, 9, SAMPLER_COL_COLOUR));
     EXPECT_TRUE(a.all_done());
 }
+
+// A close from outside while the colour box is open waits for the box: the button's handler
+// finishes on a live screen, then the program closes.
+TEST(TableScreen, CloseDuringTheColourBoxWaitsForIt) {
+    TABLE_RUN r;
+    C_WT_TABLE* t = r.parts();
+    TABLE_cursor_to_key(t, 9);
+    HWND main = r.window();
+    bool screen_kept = false;
+    ANSWERER a;
+    a.then([&](HWND) { PostMessageW(main, WM_CLOSE, 0, 0); })
+        .then([&](HWND d) {
+            screen_kept = r.table_screen() != nullptr && IsWindow(r.control());
+            SendDlgItemMessageW(d, 100, UCC_TAB_CURSOR_TO_KEY, 12, 0);
+        })
+        .input("&O.K.");
+    SendMessageW(SCR_find(r.table_screen(), SAMPLER_COLOUR)->window, BM_CLICK, 0, 0);
+    EXPECT_TRUE(a.all_done());
+    EXPECT_TRUE(screen_kept);
+    EXPECT_EQ(12, TABLE_get_palette_index(t, 9, SAMPLER_COL_COLOUR)); // the handler ran to its end
+    int code = -1;
+    EXPECT_TRUE(pump_until([&] { return !IsWindow(main); }, 5000));
+    drain(&code);
+}

@@ -13,6 +13,7 @@
 #include "swin/wco.h"
 #include "swin/wgd.h"
 #include "wine/form_support.h"
+#include "wine/recorder_support.h"
 
 namespace {
 enum { TABLE_ID = 31 };
@@ -729,4 +730,141 @@ TEST(Table, PaintsEveryKindOfCell) {
     if (GetEnvironmentVariableW(L"KORVAN_TABLE_SHOTS", nullptr, 0))
         pump_until([] { return false; }, 6000);
     EXPECT_NE(nullptr, x.t->back_buffer);
+}
+
+// A last row taller than the data area (here a table hardly higher than its header) is
+// scrolled into view showing its top, whichever way the cursor reaches it.
+TEST(Table, LastRowTallerThanTheViewShowsItsTop) {
+    enum { TO_POSITION, DOWN, PAGE_DOWN, WHEEL, DRAG_BELOW };
+    for (int way : {TO_POSITION, DOWN, PAGE_DOWN, WHEEL, DRAG_BELOW}) {
+        TABLE x;
+        x.fill(3);
+        x.text(TAB_HEADER_KEY, 0, "Název");
+        x.send(UCC_TAB_SHOW_HEADER, 1);
+        SetWindowPos(x.w, nullptr, 0, 0, 320, x.t->line_height + 4, SWP_NOMOVE | SWP_NOZORDER);
+        x.send(UCC_TAB_CURSOR_TO_POSITION, 1);
+        switch (way) {
+        case TO_POSITION: x.send(UCC_TAB_CURSOR_TO_POSITION, 2); break;
+        case DOWN: x.send(WM_KEYDOWN, VK_DOWN); break;
+        case PAGE_DOWN: x.send(WM_KEYDOWN, VK_NEXT); break;
+        case WHEEL: x.send(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-WHEEL_DELTA)); break;
+        case DRAG_BELOW:
+            x.mouse(WM_LBUTTONDOWN, 5, x.t->header_height + 1, MK_LBUTTON);
+            x.mouse(WM_MOUSEMOVE, 5, x.client().bottom + 5, MK_LBUTTON);
+            x.mouse(WM_LBUTTONUP, 5, x.client().bottom + 5);
+            break;
+        }
+        EXPECT_EQ(2, x.send(UCC_TAB_GET_CURSOR_POSITION)) << way;
+        EXPECT_EQ(2, x.send(UCC_TAB_GET_TOP_POSITION)) << way;
+        x.send(WM_VSCROLL, SB_BOTTOM); // the bar's end shows the last row's top too
+        EXPECT_EQ(2, x.send(UCC_TAB_GET_TOP_POSITION)) << way;
+    }
+}
+
+// In row mode Left and Right stop at the first and the last used column: typing then
+// searches that column and adds no header column.
+TEST(Table, RowModeCursorStaysInTheColumns) {
+    TABLE x;
+    x.fill(3);
+    x.text(TAB_HEADER_KEY, 0, "Název");
+    x.text(TAB_HEADER_KEY, 1, "Číslo");
+    x.send(UCC_TAB_SHOW_HEADER, 1);
+    x.send(UCC_TAB_ROW_MODE, 1);
+    x.send(UCC_TAB_CURSOR_TO_POSITION, 0);
+    const struct {
+        WPARAM vk;
+        int32_t column;
+    } steps[] = {{VK_LEFT, 0}, {VK_RIGHT, 1}, {VK_RIGHT, 1}, {VK_LEFT, 0}};
+    for (const auto& s : steps) {
+        x.send(WM_KEYDOWN, s.vk);
+        EXPECT_EQ(s.column, x.send(UCC_TAB_GET_CURSOR_COLUMN)) << s.vk;
+        x.type(L'R');
+        x.send(WM_KEYDOWN, VK_ESCAPE);
+        EXPECT_EQ(2, x.send(UCC_TAB_COLUMN_COUNT)) << s.vk;
+    }
+}
+
+// Side effects of the messages, recorded: a query leaves nothing to paint, a change is
+// painted once, and the layout's own invalidation is painted with it.
+TEST(Table, QueriesPaintNothingAndAChangePaintsOnce) {
+    TABLE x(320, 120);
+    x.fill(30);
+    x.text(TAB_HEADER_KEY, 0, "Název");
+    x.send(UCC_TAB_SHOW_HEADER, 1);
+    x.send(UCC_TAB_SET_SORT_TYPE, 0, TAB_SORT_CZ);
+    x.send(UCC_TAB_SET_SORT_PRIORITY, 0, 1);
+    x.send(UCC_TAB_CURSOR_TO_POSITION, 3);
+    MESSAGE_RECORDER r(x.w);
+    r.paints();
+    int32_t rect[4];
+    char buffer[16];
+    const struct {
+        UINT message;
+        WPARAM wparam;
+        LPARAM lparam;
+    } queries[] = {
+        {UCC_TAB_ROW_COUNT, 0, 0},
+        {UCC_TAB_COLUMN_COUNT, 0, 0},
+        {UCC_TAB_GET_CURSOR_KEY, 0, 0},
+        {UCC_TAB_GET_CURSOR_POSITION, 0, 0},
+        {UCC_TAB_GET_TOP_POSITION, 0, 0},
+        {UCC_TAB_GET_TOP_KEY, 0, 0},
+        {UCC_TAB_GET_CURSOR_RECT, (WPARAM)rect, 0},
+        {UCC_TAB_GET_TEXT_LENGTH_AT, TAB_CELL(2, 0), 0},
+        {UCC_TAB_GET_TEXT_AT, TAB_CELL(2, 0), (LPARAM)buffer},
+        {UCC_TAB_GET_WIDTH, 0, 0},
+        {UCC_TAB_SELECTED_COUNT, 0, 0},
+    };
+    for (const auto& q : queries) EXPECT_FALSE(r.invalidates(q.message, q.wparam, q.lparam)) << q.message;
+    // Three thousand counts cost no paint.
+    r.clear();
+    for (int i = 0; i < 3000; i++) x.send(UCC_TAB_ROW_COUNT);
+    EXPECT_EQ(0, r.paints());
+
+    const struct {
+        UINT message;
+        WPARAM wparam;
+        LPARAM lparam;
+    } changes[] = {
+        {UCC_TAB_SET_TEXT, TAB_CELL(5, 0), (LPARAM) "A"}, // sorts to the top
+        {UCC_TAB_SET_WIDTH, 1, 90},
+        {UCC_TAB_CURSOR_TO_POSITION, 20, 0}, // scrolls
+        {UCC_TAB_SHOW_FOOTER, 1, 0},
+    };
+    for (const auto& c : changes) {
+        EXPECT_TRUE(r.invalidates(c.message, c.wparam, c.lparam)) << c.message;
+        EXPECT_EQ(1, r.paints()) << c.message;
+    }
+    // A query after a change lays out once; the change is still painted once.
+    x.send(UCC_TAB_SET_TEXT, TAB_CELL(6, 0), (LPARAM) "B");
+    x.send(UCC_TAB_ROW_COUNT);
+    EXPECT_EQ("B", x.text_at(1, 0));
+    EXPECT_EQ(1, r.paints());
+}
+
+// Widths from messages and from the settings are bounded, so that the column edges and the
+// scroll range of even the widest table stay positive and in order.
+TEST(Table, HugeWidthsAreBounded) {
+    TABLE x;
+    x.fill(2);
+    x.send(UCC_TAB_SET_WIDTH, 0, 2000000000);
+    x.send(UCC_TAB_SET_WIDTH, 1, -5);
+    EXPECT_EQ(TAB_MAX_WIDTH, x.send(UCC_TAB_GET_WIDTH, 0));
+    EXPECT_EQ(0, x.send(UCC_TAB_GET_WIDTH, 1));
+    static char section[] = "TEST_table_huge";
+    WCO_put_int_in(WCO_store, section, "column_width_00", 2000000000);
+    WCO_put_int_in(WCO_store, section, "column_width_01", 2000000000);
+    EXPECT_EQ(1, x.send(UCC_TAB_SET_WIDTH_SECTION, (WPARAM)section));
+    EXPECT_EQ(1, x.send(UCC_TAB_READ_WIDTHS));
+    EXPECT_EQ(TAB_MAX_WIDTH, x.send(UCC_TAB_GET_WIDTH, 1));
+    x.send(UCC_TAB_COLUMN_COUNT);
+    SCROLLINFO h = {};
+    h.cbSize = sizeof h;
+    h.fMask = SIF_ALL;
+    GetScrollInfo(x.w, SB_HORZ, &h);
+    EXPECT_EQ(2 * TAB_MAX_WIDTH - 1, h.nMax);
+    x.send(WM_KEYDOWN, VK_END);
+    EXPECT_EQ(0, x.t->model.columns[0].left + x.t->scroll_x);
+    EXPECT_GT(x.t->model.columns[1].right, x.t->model.columns[1].left);
+    EXPECT_EQ(2 * TAB_MAX_WIDTH - x.t->scroll_x, x.t->model.columns[1].right);
 }

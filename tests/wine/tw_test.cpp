@@ -16,7 +16,9 @@
 #include "swin2/tw2.h"
 #include "win/hold.h"
 
+#include "wine/frame_support.h"
 #include "wine/kremove_support.h"
+#include "wine/recorder_support.h"
 #include "wine/sampler_support.h"
 
 namespace {
@@ -206,6 +208,28 @@ TEST(TextWindow, SaveAndLoad) {
     EXPECT_EQ(2, SCRIPT().count(WE_BOX_ERROR));
     EXPECT_EQ(3, saved.tw->count);
     EXPECT_EQ(4, loaded.tw->count);
+}
+
+// A loaded file of many lines comes in at once: one paint, the bars set for all of them,
+// the view on the last line.
+TEST(TextWindow, LoadPaintsOnce) {
+    SAMPLER_RUN run;
+    TEMP_DIR dir;
+    std::string file;
+    for (int i = 1; i <= 2000; i++) file += "řádek " + std::to_string(i) + "\n";
+    write_file("DLOUHY.TXT", file);
+    TEXT_WINDOW t;
+    ASSERT_EQ(1, TW_open_window(t.tw, run.screen(), TW_EMBEDDED));
+    MoveWindow(t.tw->window, 10, 10, 300, 10 * t.tw->line_height, TRUE);
+    drain();
+    MESSAGE_RECORDER r(t.tw->window);
+    ASSERT_EQ(1, TW_load(t.tw, "DLOUHY.TXT"));
+    r.paints();
+    EXPECT_EQ(2000, t.tw->count);
+    EXPECT_EQ(1, r.count(WM_PAINT));
+    EXPECT_EQ(1999, scroll_info(t.tw, SB_VERT).nMax);
+    EXPECT_EQ(2000 - t.tw->client_height / t.tw->line_height, scroll_pos(t.tw, SB_VERT));
+    EXPECT_EQ(width_of(t.tw, "řádek 2000"), t.tw->widest_px);
 }
 
 // The floating variant: caption and system menu with save, print and clear after the

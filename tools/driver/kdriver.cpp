@@ -32,6 +32,9 @@
 // the end of the script the driver waits for the program and ends with 0. Every question
 // box answered is printed as "box: TEXT -> BUTTON (N ms after the last click or close)".
 //
+// Every longest wait (not "sleep") is stretched by the whole factor KORVAN_TIME_SCALE when it is
+// set, as the test command does where programs run many times slower (under emulation).
+//
 // Pauses: "pause NAME" makes NAME.want in the directory KDRIVER_PAUSES names (the current
 // one when unset) and waits, at most 60 s, until whoever runs the driver has done what the
 // name asks (a screenshot, a diskette swap) and removed the file.
@@ -45,6 +48,16 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// A longest wait in milliseconds, stretched by KORVAN_TIME_SCALE.
+static DWORD limit(long ms) {
+    static const long factor = [] {
+        const char* text = getenv("KORVAN_TIME_SCALE");
+        long f = text ? strtol(text, nullptr, 10) : 1;
+        return f >= 1 && f <= 100 ? f : 1L;
+    }();
+    return ms <= 0 ? 0 : (DWORD)ms > 0xFFFFFFFEu / (DWORD)factor ? 0xFFFFFFFEu : (DWORD)ms * (DWORD)factor;
+}
 
 namespace {
 
@@ -212,7 +225,7 @@ private:
     }
 
     void find_window(const std::wstring& class_name, long ms) {
-        DWORD until = GetTickCount() + (DWORD)ms;
+        DWORD until = GetTickCount() + limit(ms);
         do {
             std::vector<HWND> found = windows_of(class_name);
             if (!found.empty()) {
@@ -386,7 +399,7 @@ private:
     }
 
     BOX find_box(const std::wstring& part, long ms) {
-        DWORD until = GetTickCount() + (DWORD)ms;
+        DWORD until = GetTickCount() + limit(ms);
         std::wstring seen;
         do {
             for (const BOX& b : boxes()) {
@@ -410,13 +423,13 @@ private:
             " ms after the last click)");
         PostMessageW(c, BM_CLICK, 0, 0);
         // Until the box has gone.
-        DWORD until = GetTickCount() + 30000;
+        DWORD until = GetTickCount() + limit(30000);
         while (IsWindow(b.window) && IsWindowVisible(b.window) && (int)(until - GetTickCount()) > 0)
             Sleep(20);
     }
 
     void wait_text(const std::string& id, const std::wstring& part, long ms) {
-        DWORD until = GetTickCount() + (DWORD)ms;
+        DWORD until = GetTickCount() + limit(ms);
         std::wstring t;
         do {
             // The control may come with a screen that is still being made.
@@ -469,7 +482,7 @@ private:
     // Polls for a state that follows a key or a click a little later.
     static bool soon(const std::function<bool()>& holds) { return soon_within(5000, holds); }
     static bool soon_within(DWORD ms, const std::function<bool()>& holds) {
-        for (DWORD until = GetTickCount() + ms; !holds();) {
+        for (DWORD until = GetTickCount() + limit((long)ms); !holds();) {
             if ((int)(until - GetTickCount()) <= 0) return false;
             Sleep(20);
         }
@@ -504,7 +517,7 @@ private:
     }
 
     void wait_exit(long ms) {
-        if (WaitForSingleObject(need_program().hProcess, (DWORD)ms) != WAIT_OBJECT_0) fail("the program did not end");
+        if (WaitForSingleObject(need_program().hProcess, limit(ms)) != WAIT_OBJECT_0) fail("the program did not end");
         DWORD code = 0;
         GetExitCodeProcess(program.hProcess, &code);
         exit_code = (long)code;

@@ -322,7 +322,8 @@ void TABLE_SCREEN::fill() {
 
 void TABLE_SCREEN::sort_by(int32_t column) {
     C_WT_TABLE* t = parts();
-    for (int32_t c = 0; c < TABLE_column_count(t); c++)
+    // Counted once: the count lays out a changed table, and each priority changes it.
+    for (int32_t c = 0, n = TABLE_column_count(t); c < n; c++)
         TABLE_set_sort_priority(t, c, c == column ? 1 : 0);
     TABLE_top_to_position(t, 0);
 }
