@@ -27,6 +27,14 @@ FILE* FILE_sys_open(const char* name, const char* mode) {
     return fopen(native(name).c_str(), m);
 }
 
+FILE* FILE_sys_open_held(const char* name, const char* mode) {
+    return FILE_sys_open(name, mode);
+}
+
+bool FILE_sys_full() {
+    return errno == ENOSPC || errno == EDQUOT;
+}
+
 bool FILE_sys_truncate(FILE* stream, int32_t size) {
     return ftruncate(fileno(stream), size) == 0;
 }

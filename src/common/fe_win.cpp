@@ -1,6 +1,9 @@
 #include <windows.h>
 
 #include <io.h>
+#include <share.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -11,6 +14,15 @@
 
 FILE* FILE_sys_open(const char* name, const char* mode) {
     return _wfopen(WIDE_w(name).c_str(), WIDE_w(mode).c_str());
+}
+
+FILE* FILE_sys_open_held(const char* name, const char* mode) {
+    return _wfsopen(WIDE_w(name).c_str(), WIDE_w(mode).c_str(), _SH_DENYWR);
+}
+
+bool FILE_sys_full() {
+    DWORD e = GetLastError();
+    return errno == ENOSPC || e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL || e == ERROR_CANNOT_MAKE;
 }
 
 bool FILE_sys_truncate(FILE* stream, int32_t size) {

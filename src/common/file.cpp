@@ -17,6 +17,7 @@ static const char* const STREAM_MODE[9] = {"", "rt", "w+t", "w+t", "r+t", "rb", 
 static const char MSG_OPEN[] = "Soubor %s nelze otevřít";
 static const char MSG_READ[] = "Ze souboru %s nelze číst";
 static const char MSG_WRITE[] = "Do souboru %s nelze zapisovat (plný disk?)";
+static const char MSG_FULL[] = "Soubor %s nelze vytvořit, na disku není místo (plný disk?)";
 
 // ---------------------------------------------------------------------------
 // Open-file statistics.
@@ -119,7 +120,7 @@ int16_t FILE_delete(FILE_OBJ*& f) {
     return 1;
 }
 
-int16_t FILE_open(FILE_OBJ* f, int16_t mode) {
+static int16_t open_stream(FILE_OBJ* f, int16_t mode, bool held) {
     if (WE_BROKEN(!f || f->stream)) return 0;
     if (mode < 1 || mode > 8) {
         WE_switch_error(SRC, __LINE__);
@@ -128,15 +129,23 @@ int16_t FILE_open(FILE_OBJ* f, int16_t mode) {
     const char* stream_mode = STREAM_MODE[mode];
     if (WE_BROKEN(!f->name[0])) return 0;
     if (stat_on) fprintf(stat_file, "Otevreni souboru %s v rezimu %s\n", f->name, stream_mode);
-    f->stream = FILE_sys_open(f->name, stream_mode);
+    f->stream = held ? FILE_sys_open_held(f->name, stream_mode) : FILE_sys_open(f->name, stream_mode);
     if (!f->stream) {
-        WE_error_f(MSG_OPEN, f->name);
+        WE_error_f(writing_mode(mode) && FILE_sys_full() ? MSG_FULL : MSG_OPEN, f->name);
         if (stat_on) fprintf(stat_file, "!!! Neuspesne otevreni souboru %s\n", f->name);
         return 0;
     }
     if (stat_on) stat_opened(f);
     f->mode = mode;
     return 1;
+}
+
+int16_t FILE_open(FILE_OBJ* f, int16_t mode) {
+    return open_stream(f, mode, false);
+}
+
+int16_t FILE_open_held(FILE_OBJ* f, int16_t mode) {
+    return open_stream(f, mode, true);
 }
 
 int16_t FILE_close(FILE_OBJ* f, int16_t delete_file) {

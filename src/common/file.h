@@ -28,6 +28,8 @@ struct FILE_OBJ {
 int16_t FILE_new(FILE_OBJ*& f, const char* name);
 int16_t FILE_delete(FILE_OBJ*& f);
 int16_t FILE_open(FILE_OBJ* f, int16_t mode);
+// FILE_open, the file held against other writers while it is open.
+int16_t FILE_open_held(FILE_OBJ* f, int16_t mode);
 int16_t FILE_close(FILE_OBJ* f, int16_t delete_file);
 int32_t FILE_tell(FILE_OBJ* f);
 int32_t FILE_size(FILE_OBJ* f);
@@ -46,5 +48,9 @@ void FILE_stat_report();
 
 // Platform piece: opens a CP1250-named file with a run-time stream mode.
 FILE* FILE_sys_open(const char* name, const char* mode);
+// The same, and while it is open nobody else may write to the file or delete it.
+FILE* FILE_sys_open_held(const char* name, const char* mode);
+// The last open for writing failed for lack of room: no free space or no free directory entry.
+bool FILE_sys_full();
 // Cuts an open, flushed stream's file to `size` bytes.
 bool FILE_sys_truncate(FILE* stream, int32_t size);

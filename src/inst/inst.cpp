@@ -213,9 +213,13 @@ int16_t INST_run(INST_PARAMS* params) {
     if (WE_BROKEN_AT(!INST_state.screen, INST_LINE_RUN_NO_SCREEN)) return 0;
     INST_state.abort_request = 0;
     INST_state.params = params;
+    if (!INST_hold_target()) return 0;
     int16_t done = run(params);
-    // A complete installation's record holds its directories; only a failed attempt's
-    // record is lost to the next attempt.
+    // The record is let go with the target, so that the next holder can take both.
+    INST_close_uninstall_record();
+    INST_release_target();
+    // A complete installation's record holds its directories (a failed attempt's record is
+    // kept by the next attempt; the memory serves one that stopped before it had a record).
     if (done) INST_forget_target_dirs();
     return done;
 }
@@ -225,7 +229,9 @@ static int16_t run(INST_PARAMS* params) {
     if (!INST_check_source()) return 0;
     if (!INST_remove_previous()) return 0;
     if (!INST_check_target()) return 0;
-    INST_open_uninstall_record();
+    // A record left by an earlier run without an uninstaller (stopped, killed) is kept: what
+    // that run made goes with this installation's removal.
+    INST_open_uninstall_record(1);
     INST_record_target_dirs();
     if (!INST_copy_readme_and_list()) return 0;
     if (!INST_make_directories()) return 0;
@@ -233,10 +239,15 @@ static int16_t run(INST_PARAMS* params) {
     if (!INST_delete_existing()) return 0;
     if (!INST_check_space()) return 0;
 
+    // Recorded before it is made, like everything else the run makes.
+    int32_t mark = UNINST_mark();
+    UNINST_add_file(params->target, "INST.LST");
     FILE_OBJ* list = nullptr;
     if (!FILE_new(list, "INST.LST") || !FILE_open(list, FILE_TEXT_WRITE)) {
         WE_error_f("Nelze otevřít soubor %s", "INST.LST");
         if (list) FILE_delete(list);
+        list = nullptr;
+        UNINST_withdraw(mark);
     }
     INST_state.list_file = list;
     int16_t transferred = INST_transfer();
@@ -245,7 +256,6 @@ static int16_t run(INST_PARAMS* params) {
         FILE_delete(INST_state.list_file);
         INST_state.list_file = nullptr;
     }
-    UNINST_add_file(params->target, "INST.LST");
     INST_clear_info();
     if (!transferred) return 0;
 

@@ -14,6 +14,8 @@ public:
     virtual ~C_INST_FORM() {}
     virtual void set_info_line(int16_t id, const char* text) = 0;
     virtual void activate_main_window() {}
+    // The user answered "Ne" to the abort question: the run goes on.
+    virtual void abort_declined() {}
 };
 
 enum { INST_INFO_FIRST = 18, INST_INFO_LAST = 21 };
@@ -48,6 +50,10 @@ enum { INST_ABORT_UNASKED = 2 };
 int16_t INST_abort_requested();
 
 // Stages; each works on INST_state and its parameter block.
+// Holds the target for this run: a second installer into the same directory (by any
+// spelling) is refused with a message before it changes anything. 0 when it is held.
+int16_t INST_hold_target();
+void INST_release_target();
 int16_t INST_check_source();
 int16_t INST_remove_previous();
 int16_t INST_check_target();

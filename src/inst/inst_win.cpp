@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "inst/urec.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
+#include "win/hold.h"
 #include "win/we.h"
 
 static const char MSG_CHANGE_DIR[] = "Nelze změnit adresář na disku %s";
@@ -72,6 +74,26 @@ static bool remover_trusted(const char* remover) {
     return WE_yes_no(question.c_str()) != 0;
 }
 
+// Why the old installation stays, by the exit code of its uninstaller's unattended run.
+static std::string removal_failed(long code) {
+    if (code == -1) return "Chyba při spuštění odinstalačního programu Korvan";
+    std::string why;
+    switch (code) {
+    case 2:
+        why = "některé její soubory nebo klíče registru nelze odstranit (nejspíš je používá spuštěný program "
+              "Korvan).\nUkončete jej a spusťte instalaci znovu.";
+        break;
+    case 3:
+        why = "její záznam UNINST.LST právě používá jiný instalační nebo odinstalační program Korvan.\nPočkejte na "
+              "jeho konec a spusťte instalaci znovu.";
+        break;
+    default:
+        why = "odinstalační program skončil s kódem " + std::to_string(code) + " (podrobnosti uvádí jeho okno).";
+        break;
+    }
+    return "Předchozí instalaci Korvan nelze odstranit: " + why;
+}
+
 int16_t INST_remove_previous() {
     WE_message("Odstranění předchozí instalace ...");
     char drive[3];
@@ -93,16 +115,86 @@ int16_t INST_remove_previous() {
     }
     // A process's current directory cannot be removed: leave the old tree to the uninstaller.
     FE_set_dir("\\");
-    if (INST_run_program(remover, "-r", nullptr) != 0) {
-        WE_error("Chyba při spuštění odinstalačního programu Korvan");
+    long code = INST_run_program(remover, "-r", nullptr);
+    if (code != 0) {
+        WE_error(removal_failed(code).c_str());
         return 0;
     }
+    // The old record is spent: this run's record starts anew (a record found later is one
+    // that no uninstaller has worked through, and is kept).
+    if (FE_exists(record)) FE_delete(record);
     WE_message("Dokončení odstranění předchozí instalace ...");
     if (INST_state.screen) INST_state.screen->activate_main_window();
     WGD_pump_messages();
     // The uninstaller's clean-up batch still removes the old directories.
     Sleep(2000);
     return 1;
+}
+
+// The target as the system resolves it, in capitals: its deepest existing directory by its
+// final path (so short names, case, links and other drive letters lead to one text), then
+// the parts that do not exist yet.
+static std::wstring resolved_target(const char* target) {
+    std::wstring spelled = WIDE_w(target);
+    DWORD n = GetFullPathNameW(spelled.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n ? n : 1, L'\0');
+    n = n ? GetFullPathNameW(spelled.c_str(), n, &full[0], nullptr) : 0;
+    full.resize(n);
+    if (full.empty()) full = spelled;
+    while (full.size() > 3 && full.back() == L'\\')
+        full.pop_back();
+    std::wstring head = full, rest;
+    for (;;) {
+        HOLD_FILE h(CreateFileW(head.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (h) {
+            wchar_t buf[1100];
+            DWORD got = GetFinalPathNameByHandleW(h.get(), buf, 1100, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            if (got > 0 && got < 1100) {
+                head.assign(buf, got);
+                while (!head.empty() && head.back() == L'\\')
+                    head.pop_back();
+            }
+            break;
+        }
+        size_t cut = head.find_last_of(L'\\');
+        if (cut == std::wstring::npos || cut < 3) break;
+        rest = head.substr(cut) + rest;
+        head.resize(cut);
+    }
+    std::wstring key = head + rest;
+    CharUpperBuffW(&key[0], (DWORD)key.size());
+    return key;
+}
+
+static HANDLE target_hold = nullptr;
+
+int16_t INST_hold_target() {
+    INST_release_target();
+    std::wstring key = resolved_target(INST_state.params->target);
+    // A kernel object's name holds no backslash and is short: the key's hash names it.
+    uint64_t hash = 1469598103934665603ull;
+    for (wchar_t c : key)
+        hash = (hash ^ (uint16_t)c) * 1099511628211ull;
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\Korvan-instalace-%016llx", (unsigned long long)hash);
+    HANDLE h = CreateMutexW(nullptr, FALSE, name);
+    if (h && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(h);
+        WE_error((std::string("Do cílové cesty ") + INST_state.params->target +
+                  " právě instaluje jiný instalační program Korvan.\nPočkejte na jeho konec a spusťte instalaci "
+                  "znovu.")
+                     .c_str());
+        return 0;
+    }
+    // Without the object (no resources) the run goes on unheld, as before.
+    target_hold = h;
+    return 1;
+}
+
+void INST_release_target() {
+    if (target_hold) CloseHandle(target_hold);
+    target_hold = nullptr;
 }
 
 // The directories the target check made in this process, kept across failed attempts: a

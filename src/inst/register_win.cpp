@@ -36,6 +36,9 @@ int16_t INST_register_app_path() {
     if (!ready()) return 0;
     WE_message("Aktualizace registru (registrace aplikace) ...");
     char text[PATH_BUF];
+    // Every key is recorded before it is written: a run stopped in between leaves nothing
+    // that a removal would not find.
+    UNINST_add_hklm_key(APP_PATH_KEY);
     snprintf(text, sizeof text, "%sVXL5.EXE", CO_system.program_dir);
     if (!REG_set_default(REG_HKLM, APP_PATH_KEY, text)) WE_error("Chyba při do ukládání registru");
     snprintf(text, sizeof text, "%s", CO_system.program_dir);
@@ -43,7 +46,6 @@ int16_t INST_register_app_path() {
     if (n && text[n - 1] == '\\') text[n - 1] = 0;
     if (!REG_set_value(REG_HKLM, APP_PATH_KEY, "Path", text)) WE_error("Chyba při do ukládání registru");
     if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
-    UNINST_add_hklm_key(APP_PATH_KEY);
     return 1;
 }
 
@@ -52,6 +54,7 @@ int16_t INST_register_app_path() {
 int16_t INST_register_uninstall() {
     if (!ready()) return 0;
     WE_message("Aktualizace registru (odinstalace) ...");
+    UNINST_add_hklm_key(UNINSTALL_KEY);
     char text[PATH_BUF];
     snprintf(text, sizeof text, "Korvan V%d.%03d-%03d", CO_system.version_major, CO_system.version_minor,
              CO_system.version_build);
@@ -78,7 +81,6 @@ int16_t INST_register_uninstall() {
     ok = REG_set_number(REG_HKLM, UNINSTALL_KEY, "NoRepair", 1) && ok;
     if (!ok) WE_error("Chyba při ukládání registru");
     if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
-    UNINST_add_hklm_key(UNINSTALL_KEY);
     return 1;
 }
 
@@ -142,9 +144,9 @@ int16_t INST_register_file_types() {
                          WIDE_n(other.c_str()).c_str());
             continue;
         }
+        UNINST_add_hkcr_key(key);
         if (!REG_set_default(REG_HKCR, key, t.name))
             WE_error_f("Do systémového registru nelze doplnit příponu %s", key);
-        UNINST_add_hkcr_key(key);
     }
 
     static const char* const TYPE_FAILED[3] = {"Do systémového registru nelze doplnit příponu D32",
@@ -153,12 +155,22 @@ int16_t INST_register_file_types() {
     static const char* const DETAIL_FAILED[3] = {"Do systémového registru nelze doplnit popis přípony D32",
                                                  "Do systémového registru nelze doplnit popis přípony S32",
                                                  "Do systémového registru nelze doplnit popis přípony L32"};
+    // The subkeys below each type, parents first when written, children first when recorded
+    // (a key goes only once it has no subkeys), and all recorded before the first is written.
+    static const char* const SUBKEYS[4] = {"DefaultIcon", "Shell", "Shell\\Open", "Shell\\Open\\command"};
+    char key[64], text[PATH_BUF];
+    for (int s = 3; s >= 0; s--) {
+        for (const FILE_TYPE& t : FILE_TYPES) {
+            snprintf(key, sizeof key, "%s\\%s", t.name, SUBKEYS[s]);
+            UNINST_add_hkcr_key(key);
+        }
+    }
+    for (const FILE_TYPE& t : FILE_TYPES)
+        UNINST_add_hkcr_key(t.name);
+
     for (int i = 0; i < 3; i++)
         if (!REG_set_default(REG_HKCR, FILE_TYPES[i].name, FILE_TYPES[i].description)) WE_error(TYPE_FAILED[i]);
 
-    // The subkeys below each type, parents first.
-    static const char* const SUBKEYS[4] = {"DefaultIcon", "Shell", "Shell\\Open", "Shell\\Open\\command"};
-    char key[64], text[PATH_BUF];
     for (int s = 0; s < 4; s++) {
         for (int i = 0; i < 3; i++) {
             const FILE_TYPE& t = FILE_TYPES[i];
@@ -184,31 +196,21 @@ int16_t INST_register_file_types() {
 
     if (!REG_flush(REG_HKCR)) WE_error(FLUSH_FAILED);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST | SHCNF_FLUSH, nullptr, nullptr);
-
-    // Children before parents: a key goes only once it has no subkeys.
-    for (int s = 3; s >= 0; s--) {
-        for (const FILE_TYPE& t : FILE_TYPES) {
-            snprintf(key, sizeof key, "%s\\%s", t.name, SUBKEYS[s]);
-            UNINST_add_hkcr_key(key);
-        }
-    }
-    for (const FILE_TYPE& t : FILE_TYPES)
-        UNINST_add_hkcr_key(t.name);
     return 1;
 }
 
 int16_t INST_register_config_path() {
     if (!ready()) return 0;
     WE_message("Aktualizace registru (cesta systémové konfigurace) ...");
+    UNINST_add_hklm_key("SOFTWARE\\VXL\\Korvan\\5");
+    UNINST_add_hklm_key("SOFTWARE\\VXL\\Korvan");
+    UNINST_add_hklm_key("SOFTWARE\\VXL");
     if (!REG_set_default(REG_HKLM, "SOFTWARE\\VXL", "")) WE_error("Chyba při do ukládání registru");
     if (!REG_set_default(REG_HKLM, "SOFTWARE\\VXL\\Korvan", "")) WE_error("Chyba při do ukládání registru");
     char text[PATH_BUF];
     snprintf(text, sizeof text, "%sEXE\\SYSTEM.WCO", INST_state.params->target);
     if (!REG_set_value(REG_HKLM, "SOFTWARE\\VXL\\Korvan\\5", "system_wco_path", text))
         WE_error("Chyba při do ukládání registru");
-    UNINST_add_hklm_key("SOFTWARE\\VXL\\Korvan\\5");
-    UNINST_add_hklm_key("SOFTWARE\\VXL\\Korvan");
-    UNINST_add_hklm_key("SOFTWARE\\VXL");
     if (!REG_flush(REG_HKLM)) WE_error(FLUSH_FAILED);
     return 1;
 }

@@ -92,8 +92,8 @@ static void main_shortcut(const char* folder) {
     main_description(description, sizeof description);
     // Made anyway, so that it works once the file is supplied.
     if (!FE_exists(program)) WE_error("Nelze najít spustitelný program systému Korvan");
-    INST_make_shortcut("Korvan.LNK", program, description, work_dir);
     UNINST_add_file(folder, "Korvan.LNK");
+    INST_make_shortcut("Korvan.LNK", program, description, work_dir);
 }
 
 static bool params_ready() {
@@ -126,13 +126,14 @@ int16_t INST_start_menu() {
     }
     if (!found) return 0;
     append_dir(folder, "Korvan");
+    // Recorded before it is made, like the shortcuts in it.
+    UNINST_add_dir(folder);
     // It may be there from an earlier installation.
     CreateDirectoryW(WIDE_w(folder).c_str(), nullptr);
     if (!FE_set_dir(folder)) {
         WE_error_f("Nelze přejít do adresáře %s", folder);
         return 0;
     }
-    UNINST_add_dir(folder);
 
     main_shortcut(folder);
 
@@ -141,16 +142,16 @@ int16_t INST_start_menu() {
     snprintf(program, sizeof program, "%sCONFIG.EXE", CO_system.program_dir);
     snprintf(work_dir, sizeof work_dir, "%sEXE", target);
     if (!FE_exists(program)) WE_error("Nelze najít konfigurační program systému Korvan");
-    INST_make_shortcut("Konfigurace Korvan.LNK", program, "Konfigurace Korvan", work_dir);
     UNINST_add_file(folder, "Konfigurace Korvan.LNK");
+    INST_make_shortcut("Konfigurace Korvan.LNK", program, "Konfigurace Korvan", work_dir);
 
     snprintf(program, sizeof program, "%sKREMOVE.EXE", CO_system.program_dir);
     snprintf(work_dir, sizeof work_dir, "%s", target);
     size_t n = strlen(work_dir);
     if (n && work_dir[n - 1] == '\\') work_dir[n - 1] = 0;
     if (!FE_exists(program)) WE_error("Nelze najít odinstalační program systému Korvan");
-    INST_make_shortcut("Odinstalace Korvan.LNK", program, "Odinstalace Korvan", work_dir);
     UNINST_add_file(folder, "Odinstalace Korvan.LNK");
+    INST_make_shortcut("Odinstalace Korvan.LNK", program, "Odinstalace Korvan", work_dir);
     return 1;
 }
 

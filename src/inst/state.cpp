@@ -27,5 +27,6 @@ int16_t INST_abort_requested() {
     if (request == INST_ABORT_UNASKED || WE_yes_no("Přerušit instalaci ?")) return 1;
     // No: go on; a press while the question was up is part of the answer.
     __atomic_store_n(&INST_state.abort_request, 0, __ATOMIC_RELEASE);
+    if (INST_state.screen) INST_state.screen->abort_declined();
     return 0;
 }

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/fe.h"
+
 #include "common/file.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
@@ -9,23 +11,40 @@
 
 static const char SRC[] = "inst";
 
-// The record's length as written, and the records of one entry gathered to go out in one
-// write: asking the stream for its position and flushing each record alone cost more than
-// the small files they name.
+void (*UNINST_written_hook)(int32_t records, const UNINST_RECORD& record) = nullptr;
+// Where the file ends on the disk, the records written since it was opened (for the hook),
+// and the records of one entry gathered to go out in one write: asking the stream for its
+// position and flushing each record alone cost more than the small files they name.
 static int32_t written = 0;
+static int32_t records = 0;
 static int16_t gathering = 0;
 static std::string gathered;
 
-int16_t INST_open_uninstall_record() {
+// Keeps the whole records of an open file and goes to its end, where the next goes.
+static bool after_whole_records(FILE_OBJ* f, int32_t& whole) {
+    int32_t size = FILE_size(f);
+    if (size < 0) return false;
+    whole = size - size % UNINST_RECORD_SIZE;
+    return (whole == size || FILE_sys_truncate(f->stream, whole)) && FILE_seek(f, whole);
+}
+
+int16_t INST_open_uninstall_record(int16_t keep) {
     INST_close_uninstall_record();
+    // By its full name, so that a message about it says where it is.
+    std::string dir;
+    std::string name = FE_sys_get_dir(dir) ? dir + (dir.empty() || dir.back() == '\\' ? "" : "\\") + "UNINST.LST"
+                                           : std::string("UNINST.LST");
     FILE_OBJ* f = nullptr;
-    if (!FILE_new(f, "UNINST.LST")) return 1;
-    if (!FILE_open(f, FILE_BIN_WRITE)) {
+    if (!FILE_new(f, name.c_str())) return 1;
+    bool kept = keep && FE_sys_kind(name.c_str()) == 0;
+    int32_t end = 0;
+    if (!FILE_open_held(f, kept ? FILE_BIN_UPDATE : FILE_BIN_WRITE) || (kept && !after_whole_records(f, end))) {
         FILE_delete(f);
         return 1;
     }
     INST_state.uninstall_file = f;
-    written = 0;
+    written = end;
+    records = 0;
     gathering = 0;
     gathered.clear();
     return 1;
@@ -47,13 +66,14 @@ static void append(char* text, size_t& n, const char* part) {
     text[n] = 0;
 }
 
-// Pushes what is gathered to the disk in one write.
-static void write_gathered() {
-    if (gathered.empty()) return;
-    if (FILE_write(INST_state.uninstall_file, gathered.data(), (int32_t)gathered.size()) &&
-        FILE_flush(INST_state.uninstall_file))
-        written += (int32_t)gathered.size();
+// Pushes what is gathered to the disk in one write; whether it got there.
+static bool write_gathered() {
+    if (gathered.empty()) return false;
+    bool done = FILE_write(INST_state.uninstall_file, gathered.data(), (int32_t)gathered.size()) &&
+                FILE_flush(INST_state.uninstall_file);
+    if (done) written += (int32_t)gathered.size();
     gathered.clear();
+    return done;
 }
 
 // One record, pushed to the disk at once so that an installation that is killed can still
@@ -64,7 +84,10 @@ static void write_record(int16_t kind, const UNINST_RECORD& r) {
     rec.kind = kind;
     UNINST_encode(rec, raw);
     gathered.append((const char*)raw, UNINST_RECORD_SIZE);
-    if (!gathering) write_gathered();
+    // A stop point after a record must find on the disk just the records up to it, so
+    // nothing is gathered while the hook is set.
+    if (gathering && !UNINST_written_hook) return;
+    if (write_gathered() && UNINST_written_hook) UNINST_written_hook(++records, rec);
 }
 
 void UNINST_gather() {

@@ -16,8 +16,11 @@ void UNINST_encode(const UNINST_RECORD& r, unsigned char out[UNINST_RECORD_SIZE]
 // Reads one record's bytes; the text always ends within its field.
 void UNINST_decode(const unsigned char in[UNINST_RECORD_SIZE], UNINST_RECORD& r);
 
-// The installer's writer; every record is on disk when the call returns.
-int16_t INST_open_uninstall_record();
+// The installer's writer; every record is on disk when the call returns. UNINST.LST in the
+// current directory is held against other writers (another installer, an uninstaller) while
+// it is open. With `keep`, the records of an existing UNINST.LST stay and the new ones follow
+// (a torn last record is cut off): what an earlier run made is then removed with the rest.
+int16_t INST_open_uninstall_record(int16_t keep = 0);
 int16_t INST_close_uninstall_record();
 int16_t UNINST_add_file(const char* path, const char* part2 = nullptr, const char* part3 = nullptr);
 int16_t UNINST_add_dir(const char* path);
@@ -31,3 +34,6 @@ int32_t UNINST_mark();
 void UNINST_gather();
 void UNINST_send();
 int16_t UNINST_withdraw(int32_t mark);
+// Test seam: told each record after it has reached the disk, with the number of records
+// written since the record file was opened. Null in the shipped programs.
+extern void (*UNINST_written_hook)(int32_t records, const UNINST_RECORD& record);

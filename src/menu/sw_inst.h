@@ -43,6 +43,8 @@ public:
 
     void set_info_line(int16_t id, const char* text) override;
     void activate_main_window() override;
+    // "Ne" to the abort question: a close that asked for the abort is no longer wanted.
+    void abort_declined() override;
 
     // Command handlers.
     void source_left();

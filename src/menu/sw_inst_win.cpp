@@ -362,6 +362,11 @@ void C_SW_INST::activate_main_window() {
         this);
 }
 
+// The close waiting for the run is dropped on the window thread, which owns it.
+void C_SW_INST::abort_declined() {
+    WE_relay_send([](void* p) { ((C_SW_INST*)p)->close_pending = 0; }, this);
+}
+
 // A path edit that lost the focus: a path with a drive is taken (with its backslash),
 // anything else gives way to the previous path.
 static void path_left(C_SW_INST* s, int32_t id, char* path) {

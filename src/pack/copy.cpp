@@ -61,7 +61,10 @@ int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS pro
     // Opening the destination for writing would empty the source itself.
     FILE* out = FE_same_file(source, destination) ? nullptr : FILE_sys_open(destination, "wb");
     if (!out) {
-        WE_error_f("Nelze otevřít soubor %s", destination);
+        if (FILE_sys_full())
+            WE_error_f("Soubor %s nelze vytvořit, na disku není místo (plný disk?)", destination);
+        else
+            WE_error_f("Nelze otevřít soubor %s", destination);
         fclose(in);
         return 0;
     }

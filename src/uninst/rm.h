@@ -19,7 +19,25 @@ struct RM_JOB {
     bool program_linked;      // that name is a link: the batch must not delete through it
     std::wstring record_file; // UNINST.LST in use
     RM_PLACES places;
+    long left;                // things of the installation that could not be removed
 };
+
+// How a removal ended; also the exit code of an unattended run (the installer that started
+// it tells the user why the old installation stays).
+enum RM_RESULT {
+    RM_DONE = 0,       // removed; the batch takes the uninstaller and its directories
+    RM_NOT_DONE = 1,   // nothing changed (no record, a record of another place, ...)
+    RM_INCOMPLETE = 2, // something is left: the record holds it and the uninstaller stays
+    RM_BUSY = 3,       // the record is in use by an installation or another removal
+};
+
+// A test build (KORVAN_STOP_SEAM) ends the program abruptly after the N-th change, N from
+// the environment variable KORVAN_STOP_AFTER; the shipped program has no such point.
+#ifdef KORVAN_STOP_SEAM
+void RM_stop_point();
+#else
+inline void RM_stop_point() {}
+#endif
 extern RM_JOB RM_job;
 
 // Directories recorded, removed longest first; the failed ones go to the batch.
@@ -35,7 +53,7 @@ extern RM_DIR_TABLE RM_dirs;
 void RM_start();
 // The removal, with everything that may stop it decided before anything is changed. An
 // unattended run calls it in a thread of its own, as soon as the program starts; it never
-// touches the dialog, only the log.
+// touches the dialog, only the log. Gives an RM_RESULT.
 int16_t RM_run();
 void RM_log(const char* text);
 void RM_log_f(const char* format, ...);

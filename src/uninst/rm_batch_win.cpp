@@ -101,7 +101,18 @@ int16_t RM_write_batch() {
     }
     bool in_root = dir.size() == 3;
 
-    std::string text = ":Repeat\r\n", path;
+    std::string text, path;
+    // The uninstaller deletes the record once the batch is under way, as its last act: the
+    // batch waits for that (under Wine it may run at once, before the uninstaller's end).
+    // A record that stays means the uninstaller was stopped before: then the uninstaller
+    // stays too, for a later run to finish the removal, and the batch only deletes itself.
+    std::string record;
+    if (!RM_job.record_file.empty() && oem_text(RM_job.record_file, record)) {
+        text += "set /a KRMWAIT=0\r\n:Record\r\n";
+        text += "if not exist \"" + record + "\" goto Repeat\r\n";
+        text += "set /a KRMWAIT+=1\r\nif %KRMWAIT% lss 20000 goto Record\r\ngoto End\r\n";
+    }
+    text += ":Repeat\r\n";
     // Under Wine a deletion through a link deletes its target: a linked program stays.
     if (!RM_job.program_linked && program_deletable(RM_job.program) && oem_text(RM_job.program, path)) {
         text += "del \"" + path + "\"\r\n";
@@ -145,6 +156,7 @@ int16_t RM_write_batch() {
         text += "set /a KRMRMV+=1\r\nif %KRMRMV% lss 1000 goto Dirs\r\n:Done\r\n";
     }
     // The batch runs in its own directory and deletes itself last.
+    text += ":End\r\n";
     text += in_root ? "del \\~VXLRMV~.BAT\r\n" : "del ~VXLRMV~.BAT\r\n";
 
     DWORD written = 0;

@@ -22,6 +22,12 @@ static const char START_TEXT[] =
     "nebudou dotčeny.";
 static const char RUNNING_TEXT[] = "Probíhá odinstalování Korvan ...";
 static const char DONE_TEXT[] = "Návrhový systém pro elektroniku Korvan byl úspěšně odinstalován¨.";
+static const char INCOMPLETE_TEXT[] =
+    " Odinstalace Korvan NEBYLA DOKONČENA: některé soubory nebo klíče registru nelze\n odstranit (viz záznam). "
+    "Ukončete program Korvan a programy, které je používají,\n a spusťte odinstalaci znovu.";
+static const char BUSY_TEXT[] =
+    " Záznam odinstalace UNINST.LST právě používá jiný program (instalace nebo\n odinstalace Korvan). Počkejte na "
+    "jeho konec a spusťte odinstalaci znovu.";
 
 enum { END_TIMER = 1, SHOW_TIMER = 2, END_DELAY_MS = 1500, SHOW_INTERVAL_MS = 250 };
 
@@ -36,7 +42,7 @@ static char* log_buffer = nullptr;
 static int32_t log_used = 0;
 static std::wstring pending; // lines not shown yet
 static DWORD last_shown = 0;
-static int16_t removed = 0;      // a removal ran through
+static int16_t result = RM_NOT_DONE; // how the last removal ended
 static HOLD_HANDLE removal; // the unattended removal's thread while it runs
 
 std::string RM_text(const std::wstring& path) {
@@ -137,10 +143,10 @@ static void enable(int id, bool on) {
 }
 
 // The end of a removal, in the dialog's thread.
-static void finish(bool done) {
+static void finish(int16_t ended) {
     HWND w = (HWND)RM_window;
-    if (done) {
-        removed = 1;
+    result = ended;
+    if (ended == RM_DONE) {
         // An unattended run that removed ends at once: the last lines would not be seen.
         if (RM_auto_mode) {
             PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_END, 0), 0);
@@ -150,10 +156,10 @@ static void finish(bool done) {
         set_state(DONE_TEXT);
     } else {
         RM_log_show();
-        set_state(START_TEXT);
+        set_state(ended == RM_INCOMPLETE ? INCOMPLETE_TEXT : ended == RM_BUSY ? BUSY_TEXT : START_TEXT);
         enable(RM_ID_OK, !RM_auto_mode);
         // Unattended, nobody is there to press "Konec": the log's last line stays in view
-        // for a moment, then the program ends by itself (exit code 1, see exit_code).
+        // for a moment, then the program ends by itself (its code says why, see exit_code).
         if (RM_auto_mode) SetTimer(w, END_TIMER, END_DELAY_MS, nullptr);
     }
     enable(RM_ID_END, true);
@@ -164,13 +170,13 @@ void RM_start() {
     enable(RM_ID_OK, false);
     enable(RM_ID_END, false);
     UpdateWindow((HWND)RM_window);
-    finish(RM_run() != 0);
+    finish(RM_run());
 }
 
 // An unattended removal starts at once in a thread of its own: the window system's start-up
 // costs about as much as the removal of a whole installation.
 static DWORD WINAPI removal_thread(void*) {
-    return RM_run() ? 1 : 0;
+    return (DWORD)RM_run();
 }
 
 static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -235,20 +241,20 @@ static void centre(HWND w) {
 }
 
 // The exit code is 0 after a removal, and for an interactive run whatever happened; an
-// unattended run that ends without removing gives 1, so that the installer that started it
-// does not take the old installation for gone.
+// unattended run that ends without removing all gives its RM_RESULT, so that the installer
+// that started it does not take the old installation for gone, and can say why.
 static int exit_code(int quit_code) {
-    return RM_auto_mode && !removed ? 1 : quit_code;
+    return RM_auto_mode && result != RM_DONE ? result : quit_code;
 }
 
-// Waits for the unattended removal's thread, if any; whether it removed.
-static bool removal_result() {
-    if (!removal) return false;
+// Waits for the unattended removal's thread, if any; how it ended.
+static int16_t removal_result() {
+    if (!removal) return RM_NOT_DONE;
     WaitForSingleObject(removal.get(), INFINITE);
-    DWORD code = 0;
+    DWORD code = RM_NOT_DONE;
     GetExitCodeThread(removal.get(), &code);
     removal.reset();
-    return code != 0;
+    return (int16_t)code;
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
@@ -268,7 +274,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         // Unattended, nobody would press the box's button: the removal's result is the answer.
         if (RM_auto_mode) {
             if (!removal) return exit_code(0);
-            removed = removal_result() ? 1 : 0;
+            result = removal_result();
             return exit_code(0);
         }
         MessageBoxW(nullptr, WIDE_w(failure).c_str(), CLASS_NAME, MB_OK | MB_ICONERROR);
@@ -313,7 +319,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
             }
         }
     }
-    if (removal) removed = removal_result() ? 1 : 0;
+    if (removal) result = removal_result();
     RM_window = nullptr;
     if (IsWindow(w)) DestroyWindow(w);
     RM_log_release();

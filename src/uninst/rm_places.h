@@ -42,7 +42,8 @@ struct RM_OBJECT {
 enum RM_OPEN { RM_OPEN_OK, RM_OPEN_MISSING, RM_OPEN_FAILED, RM_OPEN_DIRECTORY };
 // Opens `path` with `access` (0: attributes only) and asks the system for its final path and
 // its attributes.
-RM_OPEN RM_open(const std::wstring& path, unsigned long access, RM_OBJECT& out);
+// `share` is what others may do meanwhile (by default anything).
+RM_OPEN RM_open(const std::wstring& path, unsigned long access, RM_OBJECT& out, unsigned long share = 7);
 // The same for a file, at the least cost a deletion allows: a directory is not opened
 // (RM_OPEN_DIRECTORY), and the attributes are not asked for (0).
 RM_OPEN RM_open_file(const std::wstring& path, unsigned long access, RM_OBJECT& out);
@@ -105,7 +106,8 @@ RM_FILE_KIND RM_judge_file_in(const RM_PLACES& places, const std::wstring& dir_f
 // Deletes an object opened with delete access, through its handle. With `clear_read_only`,
 // a read-only flag that keeps it is cleared, unless the file has other names (hard links),
 // whose flag is the same and must not change; restored when the deletion still fails.
-bool RM_delete(RM_OBJECT& object, bool clear_read_only);
+// `shared` (when given) tells that such a flag was left for that reason.
+bool RM_delete(RM_OBJECT& object, bool clear_read_only, bool* shared = nullptr);
 
 // Key paths below HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT that the installer writes.
 // An extension key counts only while its default value names one of the suite's file types.
@@ -114,5 +116,6 @@ bool RM_hkcr_key_allowed(const char* key);
 
 // How a key of the suite went: opened component by component without following registry
 // links; a link among its parents leaves it, a key that is itself a link goes as a link.
-enum RM_KEY_RESULT { RM_KEY_DELETED, RM_KEY_LINK_DELETED, RM_KEY_FAILED, RM_KEY_VIA_LINK };
+// A key that is not there is missing; one that stays because it holds subkeys is others'.
+enum RM_KEY_RESULT { RM_KEY_DELETED, RM_KEY_LINK_DELETED, RM_KEY_FAILED, RM_KEY_VIA_LINK, RM_KEY_MISSING, RM_KEY_OTHERS };
 RM_KEY_RESULT RM_delete_key(void* root, const char* key);

@@ -162,13 +162,14 @@ static bool final_path(HANDLE h, std::wstring& out) {
     return false;
 }
 
-static RM_OPEN open_as(const std::wstring& path, unsigned long access, DWORD flags, RM_OBJECT& out) {
+static RM_OPEN open_as(const std::wstring& path, unsigned long access, DWORD flags, RM_OBJECT& out,
+                       DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) {
     out.close();
     out.final.clear();
     out.attributes = 0;
     HANDLE h =
-        CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+        CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD e = GetLastError();
         return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME ||
@@ -184,8 +185,8 @@ static RM_OPEN open_as(const std::wstring& path, unsigned long access, DWORD fla
     return RM_OPEN_OK;
 }
 
-RM_OPEN RM_open(const std::wstring& path, unsigned long access, RM_OBJECT& out) {
-    RM_OPEN opened = open_as(path, access, FILE_FLAG_BACKUP_SEMANTICS, out);
+RM_OPEN RM_open(const std::wstring& path, unsigned long access, RM_OBJECT& out, unsigned long share) {
+    RM_OPEN opened = open_as(path, access, FILE_FLAG_BACKUP_SEMANTICS, out, share);
     FILE_BASIC_INFO basic = {};
     if (opened == RM_OPEN_OK &&
         !GetFileInformationByHandleEx((HANDLE)out.handle, FileBasicInfo, &basic, sizeof basic)) {
@@ -208,7 +209,8 @@ RM_OPEN RM_open_file(const std::wstring& path, unsigned long access, RM_OBJECT& 
     return opened;
 }
 
-bool RM_delete(RM_OBJECT& object, bool clear_read_only) {
+bool RM_delete(RM_OBJECT& object, bool clear_read_only, bool* shared) {
+    if (shared) *shared = false;
     HANDLE h = (HANDLE)object.handle;
     if (!h) return false;
     FILE_DISPOSITION_INFO disposition = {TRUE};
@@ -225,8 +227,9 @@ bool RM_delete(RM_OBJECT& object, bool clear_read_only) {
         FILE_BASIC_INFO change = {};
         change.FileAttributes = old & ~FILE_ATTRIBUTE_READONLY;
         if (!change.FileAttributes) change.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        if (GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
-            standard.NumberOfLinks <= 1 && SetFileInformationByHandle(h, FileBasicInfo, &change, sizeof change)) {
+        bool known = GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) != 0;
+        if (known && standard.NumberOfLinks > 1 && shared) *shared = true;
+        if (known && standard.NumberOfLinks <= 1 && SetFileInformationByHandle(h, FileBasicInfo, &change, sizeof change)) {
             deleted = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
             if (!deleted) {
                 change.FileAttributes = old;
@@ -617,6 +620,7 @@ RM_KEY_RESULT RM_delete_key(void* root, const char* key) {
         HOLD_KEY child;
         LONG rc = RegOpenKeyExW(parent, parts[i].c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | (last ? DELETE : 0),
                                 child.out());
+        if (rc == ERROR_FILE_NOT_FOUND) result = RM_KEY_MISSING;
         if (rc != ERROR_SUCCESS) break;
         if (registry_link(child.get())) {
             if (last) {
@@ -630,10 +634,17 @@ RM_KEY_RESULT RM_delete_key(void* root, const char* key) {
             break;
         }
         if (last) {
+            DWORD subkeys = 0;
+            bool others = RegQueryInfoKeyW(child.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                          subkeys > 0;
             child.reset();
             // Checked to be no link just now (its parents were, and stay open); a race with
             // someone making it a link in between is not guarded against.
-            if (RegDeleteKeyW(parent, parts[i].c_str()) == ERROR_SUCCESS) result = RM_KEY_DELETED;
+            if (RegDeleteKeyW(parent, parts[i].c_str()) == ERROR_SUCCESS)
+                result = RM_KEY_DELETED;
+            else if (others)
+                result = RM_KEY_OTHERS;
             break;
         }
         parent = child.get();

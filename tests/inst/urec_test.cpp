@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inst/inst.h"
+#include "common/fe.h"
 #include "inst/urec.h"
 #include "support/script.h"
 
@@ -186,8 +187,49 @@ TEST(Urec, UncreatableFileRecordsNothing) {
     std::filesystem::create_directory("UNINST.LST");
     EXPECT_EQ(1, INST_open_uninstall_record());
     EXPECT_EQ(nullptr, INST_state.uninstall_file);
-    EXPECT_EQ((std::vector<std::string>{"Soubor UNINST.LST nelze otevřít"}), SCRIPT().texts(WE_BOX_ERROR));
+    // By its full name: the message says where.
+    std::string cwd;
+    ASSERT_TRUE(FE_sys_get_dir(cwd));
+    EXPECT_EQ((std::vector<std::string>{"Soubor " + cwd + "\\UNINST.LST nelze otevřít"}),
+              SCRIPT().texts(WE_BOX_ERROR));
     EXPECT_EQ(1, UNINST_add_dir("C:\\VXL5"));
     EXPECT_EQ(1, SCRIPT().count(WE_BOX_ERROR));
     EXPECT_TRUE(std::filesystem::is_directory("UNINST.LST"));
+}
+
+// An earlier run's records are kept when asked (a torn last record is cut off) and the new
+// ones follow; without asking the file starts anew. The seam counts this run's records.
+TEST(Urec, KeptRecordsComeFirst) {
+    TEMP_DIR dir;
+    WRITER writer;
+    INST_open_uninstall_record();
+    UNINST_add_dir("C:\\Korvan");
+    UNINST_add_file("C:\\Korvan\\VXL5\\INST.LST");
+    INST_close_uninstall_record();
+    {
+        std::FILE* f = std::fopen("UNINST.LST", "ab");
+        std::fwrite("\0\0C:\\torn", 1, 10, f); // a run killed within a write
+        std::fclose(f);
+    }
+    std::vector<int32_t> counts;
+    static std::vector<int32_t>* seen;
+    seen = &counts;
+    UNINST_written_hook = [](int32_t n, const UNINST_RECORD&) { seen->push_back(n); };
+    INST_open_uninstall_record(1);
+    UNINST_add_dir("C:\\Korvan\\VXL5");
+    UNINST_add_hklm_key("SOFTWARE\\VXL");
+    INST_close_uninstall_record();
+    UNINST_written_hook = nullptr;
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), counts);
+    EXPECT_EQ((std::vector<RECORD>{{UNINST_DIR, "C:\\Korvan"},
+                                   {UNINST_FILE, "C:\\Korvan\\VXL5\\INST.LST"},
+                                   {UNINST_DIR, "C:\\Korvan\\VXL5"},
+                                   {UNINST_HKLM_KEY, "SOFTWARE\\VXL"}}),
+              records(read_file("UNINST.LST")));
+
+    INST_open_uninstall_record();
+    UNINST_add_dir("C:\\Jinam");
+    INST_close_uninstall_record();
+    EXPECT_EQ((std::vector<RECORD>{{UNINST_DIR, "C:\\Jinam"}}), records(read_file("UNINST.LST")));
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
 }

@@ -304,23 +304,8 @@ TEST(EngineE2E, ThreeDiskettes) {
     expect_installed(w, engine);
 }
 
-namespace {
-LRESULT CALLBACK abort_window(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_APP) {
-        INST_request_abort();
-        return 0;
-    }
-    return DefWindowProcW(w, m, wp, lp);
-}
-} // namespace
-
 // Each stop ends the run with its message; what was done stays, recorded up to there.
 TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = abort_window;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KTEST_E2E_ABORT";
-    RegisterClassW(&wc);
     enum STOP { ABORT, OVERWRITE_DECLINED, NO_FIRST_LABEL, COPY_FAILS };
     struct CASE {
         STOP stop;
@@ -336,8 +321,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         WORLD w;
         w.make_distribution("--plain");
         const std::string& t = w.target;
-        HWND window = CreateWindowW(L"KTEST_E2E_ABORT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
         ENGINE engine(w.dist, t);
         // Where the stop prepares the target, the target check finds it.
         bool fresh = c.stop == ABORT || c.stop == NO_FIRST_LABEL;
@@ -347,9 +330,10 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         size_t lines = 0;
         switch (c.stop) {
         case ABORT:
-            // The click arrives while the third file is under way.
-            engine.form.on_line = [&](int16_t id, const std::string& text) {
-                if (text == "Popis souboru : Odinstalace") PostMessageW(window, WM_APP, 0, 0);
+            // The click arrives while the third file is under way (the checkpoint does not
+            // pump: the window's thread sets the request while the run goes on).
+            engine.form.on_line = [&](int16_t, const std::string& text) {
+                if (text == "Popis souboru : Odinstalace") INST_request_abort();
             };
             SCRIPT().answer("Přerušit instalaci ?", WE_RES_OK);
             expected = cut_at(full, file(t + "EXE\\KREMOVE.EXE"));
@@ -359,7 +343,7 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
             make_dirs(t);
             put(t + "ČTIMĚ.TXT", "user's own");
             SCRIPT().answer("Existující soubory budou přepsány, pokračovat", WE_RES_NO);
-            expected = cut_at(full, file(t + "EXE\\VARIB.EXE"));
+            expected = cut_at(full, file(t + "INST.LST"));
             break;
         case NO_FIRST_LABEL:
             remove_tree(w.dist + "A.VXL");
@@ -375,7 +359,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
             lines = 4;
             break;
         }
-        if (c.stop != OVERWRITE_DECLINED) expected.push_back(file(t + "INST.LST"));
         EXPECT_EQ(0, engine.run());
         EXPECT_TRUE(SCRIPT().all_answered());
         EXPECT_EQ(errors, SCRIPT().texts(WE_BOX_ERROR));
@@ -390,7 +373,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         EXPECT_TRUE(exists(t + "DISKLIST.LST"));
         for (const std::string& line : engine.form.lines)
             EXPECT_EQ("", line);
-        DestroyWindow(window);
         SCRIPT().clear();
     }
 }
@@ -407,7 +389,9 @@ TEST(EngineE2E, ListsThatCannotBeCreated) {
         ENGINE engine(w.dist, w.target);
         EXPECT_EQ(1, engine.run());
         // The file layer tells of the failed open; the run adds its word only for INST.LST.
-        std::vector<std::string> errors = {std::string("Soubor ") + blocked + " nelze otevřít"};
+        // UNINST.LST is named in full, so that the message says where.
+        std::string shown = std::string(blocked) == "UNINST.LST" ? w.target + blocked : std::string(blocked);
+        std::vector<std::string> errors = {"Soubor " + shown + " nelze otevřít"};
         if (std::string(blocked) == "INST.LST") errors.push_back("Nelze otevřít soubor INST.LST");
         EXPECT_EQ(errors, SCRIPT().texts(WE_BOX_ERROR));
         EXPECT_TRUE(exists(w.target + "EXE\\PFU_LIST.PFU"));

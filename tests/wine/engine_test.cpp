@@ -674,19 +674,31 @@ TEST(Engine, PreviousInstallationRemoved) {
     }
 }
 
-// An uninstaller that fails stops the run with the message.
+// An uninstaller that does not remove the old installation stops the run; the message says
+// why, from the uninstaller's exit code (it did run, so "could not start" would be untrue).
 TEST(Engine, PreviousUninstallerFails) {
     SUITE_KEYS_GONE keys;
-    PLACES at;
-    previous_installation(at.target, true, false);
-    ENGINE engine(at.source, at.target);
-    INST_state.params = engine.params;
-    SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", L"5");
-    SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK);
-    EXPECT_EQ(0, INST_remove_previous());
-    SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", nullptr);
-    EXPECT_EQ(std::vector<std::string>{"Chyba při spuštění odinstalačního programu Korvan"}, error_texts());
-    EXPECT_TRUE(exists(at.target + "KREMOVE.ARGS"));
+    const std::string cannot = "Předchozí instalaci Korvan nelze odstranit: ";
+    const std::pair<const wchar_t*, std::string> cases[] = {
+        {L"2", cannot + "některé její soubory nebo klíče registru nelze odstranit (nejspíš je používá spuštěný "
+                        "program Korvan).\nUkončete jej a spusťte instalaci znovu."},
+        {L"3", cannot + "její záznam UNINST.LST právě používá jiný instalační nebo odinstalační program "
+                        "Korvan.\nPočkejte na jeho konec a spusťte instalaci znovu."},
+        {L"5", cannot + "odinstalační program skončil s kódem 5 (podrobnosti uvádí jeho okno)."},
+    };
+    for (const auto& c : cases) {
+        PLACES at;
+        previous_installation(at.target, true, false);
+        ENGINE engine(at.source, at.target);
+        INST_state.params = engine.params;
+        SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", c.first);
+        SCRIPT().answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK);
+        EXPECT_EQ(0, INST_remove_previous());
+        SetEnvironmentVariableW(L"KORVAN_STANDIN_EXIT", nullptr);
+        EXPECT_EQ(std::vector<std::string>{c.second}, error_texts());
+        EXPECT_TRUE(exists(at.target + "KREMOVE.ARGS"));
+        SCRIPT().clear();
+    }
 }
 
 // A list entry that would leave the target is refused with the reader's message before
@@ -790,6 +802,7 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
             if (e.dir != ".") expected.push_back(dir(t + e.dir));
         expected.push_back(dir(t + "Navrhy"));
         expected.push_back(dir(no_slash(t)));
+        expected.push_back(file(t + "INST.LST")); // recorded before it is made
         std::vector<std::string> lines;
         for (const ENTRY& e : entries) {
             std::string installed = t + (e.dir == "." ? "" : e.dir + "\\") + e.name;
@@ -805,7 +818,6 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
                 EXPECT_EQ("obsah " + e.description, slurp(installed)) << installed;
             }
         }
-        expected.push_back(file(t + "INST.LST"));
         std::vector<RECORD> records = read_records(t + "UNINST.LST");
         ASSERT_GT(records.size(), expected.size()) << show(records);
         EXPECT_EQ(expected, std::vector<RECORD>(records.begin(), records.begin() + expected.size())) << show(records);

@@ -2,6 +2,7 @@
 // program as a person would (keys, clicks, typed paths, answered boxes), on distributions
 // made by kdist; the results are checked as the engine's whole-run tests check them.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "common/wide.h"
 #include "support/run.h"
+#include "win/hold.h"
 #include "wine/kremove_support.h"
 #include "wine/suite_support.h"
 
@@ -23,6 +25,23 @@ const char LONG_TARGET[] = "Korvan Cíl v adresáři s dlouhým jménem, aby ces
 const char* const DONE_LINE = "Instalace systému Korvan proběhla úspěšně. Další informace o systému najdete v souboru";
 
 std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+// Ends every process of that program name at once, as a kill does; whether one was found.
+bool kill_program(const wchar_t* name) {
+    HOLD_FILE snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W p = {};
+    p.dwSize = sizeof p;
+    bool found = false;
+    for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &p); more; more = Process32NextW(snapshot.get(), &p)) {
+        if (_wcsicmp(p.szExeFile, name) != 0) continue;
+        HOLD_HANDLE process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, p.th32ProcessID));
+        if (process && TerminateProcess(process.get(), 9)) {
+            WaitForSingleObject(process.get(), 10000);
+            found = true;
+        }
+    }
+    return found;
+}
 
 // The script's opening: the installer started, its form up, both paths typed in.
 std::vector<std::string> opening(const std::string& source, const std::string& target) {
@@ -99,8 +118,9 @@ void expect_all_recorded(const WORLD& w) {
 // ... and the records are the opening of a complete run's.
 void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
-    std::vector<RECORD> full = full_record(w, w.entries(list_dir), false, true);
-    std::vector<RECORD> without_list;
+    std::vector<RECORD> full, without_list;
+    for (const RECORD& r : full_record(w, w.entries(list_dir), false, true))
+        if (r.text != w.target + "INST.LST") full.push_back(r);
     for (const RECORD& r : records)
         if (r.text != w.target + "INST.LST") without_list.push_back(r);
     ASSERT_LE(without_list.size(), full.size()) << show(records);
@@ -110,8 +130,8 @@ void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
 
 // A diskette size that puts the two programs on the first diskette, the uninstaller and
 // the symbols on the second, the rest on the third, whatever the stand-ins weigh.
-size_t diskette_capacity() {
-    size_t remover = slurp(standins_dir() + "KREMOVE.EXE").size(),
+size_t diskette_capacity(const std::string& remover_file = standins_dir() + "KREMOVE.EXE") {
+    size_t remover = slurp(remover_file).size(),
            programs = slurp(standins_dir() + "VXL5.EXE").size() + slurp(standins_dir() + "CONFIG.EXE").size();
     return std::max(remover + 30000, programs + 20000) + 1000;
 }
@@ -199,7 +219,8 @@ TEST(KinstallDriven, ThreeDiskettes) {
 // An abort in the middle of the transfer, by the abort button and by closing the window,
 // while the box asks for the second diskette: the run stops once the abort is confirmed,
 // what was made is recorded, and the form is ready again or, after the close, the program
-// ends with 0.
+// ends with 0. A close whose abort is declined is forgotten: the run completes and the
+// window stays with its closing texts.
 TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
     for (bool by_close : {false, true}) {
         SCOPED_TRACE(by_close ? "close" : "abort button");
@@ -254,6 +275,57 @@ TEST(KinstallDriven, AbortAndCloseInsideALargeFile) {
         EXPECT_FALSE(exists(w.target + "EXE\\VXL5.EXE"));
         expect_all_recorded(w);
     }
+}
+
+TEST(KinstallDriven, DeclinedCloseDuringTheTransfer) {
+    WORLD w;
+    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()));
+    std::string floppy = w.root + "\\Disketa\\";
+    fill_from(floppy, w.dist + "DISK1\\");
+    DRIVEN d;
+    d.pause = [&](const std::string& name) { fill_from(floppy, w.dist + name + "\\"); };
+    ASSERT_EQ(0, d.run(opening(floppy, w.target) +
+                       std::vector<std::string>{"click 14", "box \"Vlož DISK2\"", "close", "pause DISK2",
+                                                "answer \"Vlož DISK2\" ok", "answer \"Přerušit instalaci ?\" no",
+                                                "box \"Vlož DISK3\"", "pause DISK3", "answer \"Vlož DISK3\" ok"} +
+                       SUCCESS))
+        << d.log;
+    EXPECT_EQ(installed_tree(), tree(w.target));
+}
+
+// The installer killed in the middle of the transfer, once the uninstaller is installed
+// (while it asks for the third diskette): the installed KREMOVE.EXE -r takes everything
+// away, and nothing changed in the shell's folders.
+TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
+    // The prefix's desktop is a folder of its own, not the home directory that every prefix
+    // would share: a shortcut left there by one run is seen by that run's checks only.
+    std::string desktop = shell_folder(HKEY_CURRENT_USER, L"Desktop");
+    ASSERT_FALSE(desktop.empty());
+    EXPECT_EQ(0, unix_run("test", "-d " + sh_quote(unix_path(desktop)) + " -a ! -L " + sh_quote(unix_path(desktop))))
+        << desktop;
+    WORLD w;
+    std::string remover = WIDE_n((build_dir() + L"KREMOVE.exe").c_str());
+    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity(remover)), remover);
+    std::string floppy = w.root + "\\Disketa\\";
+    fill_from(floppy, w.dist + "DISK1\\");
+    std::vector<std::string> shell = tree(w.shell.root);
+    DRIVEN d;
+    d.pause = [&](const std::string& name) {
+        if (name == "DISK2") fill_from(floppy, w.dist + "DISK2\\");
+        if (name == "KILL") {
+            EXPECT_TRUE(kill_program(L"KINSTALL.exe"));
+        }
+    };
+    ASSERT_EQ(0, d.run(opening(floppy, w.target) + std::vector<std::string>{"click 14", "box \"Vlož DISK2\"",
+                                                                            "pause DISK2", "answer \"Vlož DISK2\" ok",
+                                                                            "box \"Vlož DISK3\"", "pause KILL"}))
+        << d.log;
+    ASSERT_TRUE(exists(w.target + "EXE\\KREMOVE.EXE"));
+    EXPECT_TRUE(exists(w.target + "SLIB\\ZNAČKY.S32"));
+    EXPECT_EQ(0, run_program(W(w.target + "EXE\\KREMOVE.EXE"), L"-r", W(w.root), 120000));
+    EXPECT_TRUE(eventually([&] { return !exists(w.target); })) << show(read_records(w.target + "UNINST.LST"));
+    EXPECT_EQ(shell, tree(w.shell.root));
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\VXL"));
 }
 
 // Runs that fail give the ready state back with the reason in Czech and leave nothing

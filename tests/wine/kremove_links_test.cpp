@@ -600,7 +600,8 @@ TEST(KremoveLog, EveryCp1250LetterInFileNames) {
 }
 
 // A record that cannot be read (held without sharing by another program) ends an unattended
-// run by itself with a failure code; nothing changes. So does a directory named UNINST.LST.
+// run by itself with the code of a record in use (3); nothing changes. A directory named
+// UNINST.LST ends it with the code of nothing done (1).
 // (A byte-range lock would make the reading fail on Windows; Wine does not hold reads to it.)
 TEST(Kremove, UnreadableRecordEndsUnattendedRun) {
     FAKE_INSTALL inst("KRMLOCK");
@@ -613,7 +614,7 @@ TEST(Kremove, UnreadableRecordEndsUnattendedRun) {
         HOLD_FILE held(
             CreateFileW(W(inst.at("UNINST.LST")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
-        EXPECT_EQ(1, inst.run(L"-r"));
+        EXPECT_EQ(3, inst.run(L"-r"));
     }
     expect_victims(inst.target, {"own.txt"});
     EXPECT_TRUE(exists(inst.at("UNINST.LST")));

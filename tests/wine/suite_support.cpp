@@ -52,6 +52,7 @@ std::vector<RECORD> full_record(const WORLD& w, const std::vector<DISKLIST_ENTRY
         if (std::string(e.dir) != ".") r.push_back(dir(t + e.dir));
     r.push_back(dir(t + "Navrhy"));
     r.push_back(dir(no_slash(t)));
+    r.push_back(file(t + "INST.LST"));
     for (const DISKLIST_ENTRY& e : list) {
         if (e.name == skipped) continue;
         std::string sub = std::string(e.dir) == "." ? "" : std::string(e.dir) + "\\";
@@ -64,7 +65,6 @@ std::vector<RECORD> full_record(const WORLD& w, const std::vector<DISKLIST_ENTRY
         }
         if (std::string(e.name) == "VARIB.EXE") r.push_back(file(t + sub + "VXL5.EXE"));
     }
-    r.push_back(file(t + "INST.LST"));
     r.push_back(file(t + "EXE\\SYSTEM.WCO"));
     std::string menu = w.shell.programs + "\\Korvan";
     r.push_back(dir(menu));
