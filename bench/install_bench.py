@@ -394,22 +394,49 @@ def table(tree, samples, leftovers, payloads, runs):
     return "\n".join(out)
 
 
-def main():
-    ap = argparse.ArgumentParser(description="Installation benchmark under Wine")
-    ap.add_argument("--small", action="store_true", help="payloads a tenth of the size")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--no-build", action="store_true", help="use the trees as they are")
-    args = ap.parse_args()
+def measured_trees():
+    """The Windows trees that run natively here. Timings of the i686 tree under qemu's
+    emulation would measure the emulator, not the programs: there only x86_64 is measured."""
     trees = subprocess.run([os.path.join(ROOT, "scripts", "wine-trees")], capture_output=True,
                            text=True).stdout.split()
-    # Timings of the i686 tree under qemu's emulation would measure the emulator, not the
-    # installer: there the benchmark runs on the x86_64 tree only.
     how = subprocess.run([os.path.join(ROOT, "scripts", "i386"), "--how"], capture_output=True,
                          text=True).stdout.strip()
     if how != "native" and "win" in trees:
         trees.remove("win")
         print("The i686 tree is not measured: 32-bit code runs only emulated here (%s)." % how,
               file=sys.stderr)
+    return trees
+
+
+def start_display():
+    """A private X server with a window manager where no display is set; what to stop."""
+    if os.environ.get("DISPLAY"):
+        return []
+    display = next(n for n in range(77, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["DISPLAY"] = ":%d" % display
+    time.sleep(1)
+    # A window manager, as every desktop has: without one Wine waits two seconds for
+    # each closing window to be withdrawn, which would be charged to the uninstaller.
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    return [wm, xvfb]
+
+
+def stop_display(processes):
+    for p in processes:
+        p.terminate()
+        p.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Installation benchmark under Wine")
+    ap.add_argument("--small", action="store_true", help="payloads a tenth of the size")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--no-build", action="store_true", help="use the trees as they are")
+    args = ap.parse_args()
+    trees = measured_trees()
     if not args.no_build:
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "build"), "native"] + trees, check=True)
     k = 10 if args.small else 1
@@ -426,27 +453,14 @@ def main():
             lines = lines + make_payload("big-%d" % (big // MB), 0, 0, big)
         payloads.append((title, lines, files + 3, (total + big) / MB, bool(big)))
 
-    xvfb = wm = None
-    if not os.environ.get("DISPLAY"):
-        display = next(n for n in range(77, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.environ["DISPLAY"] = ":%d" % display
-        time.sleep(1)
-        # A window manager, as every desktop has: without one Wine waits two seconds for
-        # each closing window to be withdrawn, which would be charged to the uninstaller.
-        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1)
+    display = start_display()
     try:
         reports = []
         for tree in trees:
             samples, leftovers = bench_tree(tree, args, payloads)
             reports.append(table(tree, samples, leftovers, payloads, args.runs))
     finally:
-        for p in (wm, xvfb):
-            if p:
-                p.terminate()
-                p.wait()
+        stop_display(display)
     if "win" not in trees:
         reports.append("The i686 tree is not measured: 32-bit code runs only emulated here, and the emulator's "
                        "timings would say nothing about the installer.")

@@ -64,19 +64,10 @@ def main():
     ap.add_argument("--no-build", action="store_true", help="use the trees as they are")
     ap.add_argument("--tree", action="append", help="only this tree (win64, win); again for more")
     args = ap.parse_args()
-    trees = args.tree or subprocess.run([os.path.join(ib.ROOT, "scripts", "wine-trees")], capture_output=True,
-                                        text=True).stdout.split()
+    trees = args.tree or ib.measured_trees()
     if not args.no_build:
         subprocess.run(["bash", os.path.join(ib.ROOT, "scripts", "build")] + trees, check=True)
-    xvfb = wm = None
-    if not os.environ.get("DISPLAY"):
-        display = next(n for n in range(77, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.environ["DISPLAY"] = ":%d" % display
-        time.sleep(1)
-        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1)
+    display = ib.start_display()
     rows = []
     try:
         for tree in trees:
@@ -98,10 +89,7 @@ def main():
             finally:
                 w.stop()
     finally:
-        for p in (wm, xvfb):
-            if p:
-                p.terminate()
-                p.wait()
+        ib.stop_display(display)
     print("| Tree | UNINST.LST | wall s | CPU s | max RSS MiB |\n|---|---|---|---|---|\n" + "\n".join(rows))
 
 

@@ -164,11 +164,11 @@ int16_t IFL_destroy(INST_PARAMS** params) {
     return 1;
 }
 
-int16_t IFL_open(INST_PARAMS* params) {
+static int16_t open_named(INST_PARAMS* params, const char* name) {
     if (WE_BROKEN(!params)) return 0;
     params->unusable = 0;
     if (!params->list) {
-        if (!FILE_new(params->list, LIST_NAME)) return 0;
+        if (!FILE_new(params->list, name)) return 0;
         if (!FILE_open(params->list, FILE_BIN_READ)) {
             FILE_delete(params->list);
             return 0;
@@ -208,6 +208,18 @@ static int16_t refuse_entry(INST_PARAMS* params, const char* format, const char*
     params->disk = 0;
     params->unusable = 1;
     return 0;
+}
+
+int16_t IFL_open(INST_PARAMS* params) {
+    return open_named(params, LIST_NAME);
+}
+
+int16_t IFL_open_at(INST_PARAMS* params, const char* dir) {
+    if (WE_BROKEN(!dir)) return 0;
+    char path[IFL_PATH_MAX + sizeof LIST_NAME];
+    ST_copy(path, dir, IFL_PATH_MAX);
+    ST_append(path, LIST_NAME, 0);
+    return open_named(params, path);
 }
 
 int16_t IFL_next(INST_PARAMS* params) {

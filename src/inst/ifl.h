@@ -60,6 +60,8 @@ struct INST_PARAMS {
 int16_t IFL_create(INST_PARAMS** params);
 int16_t IFL_destroy(INST_PARAMS** params);
 int16_t IFL_open(INST_PARAMS* params);
+// The same for the list in `dir` (ending in a backslash) instead of the current directory.
+int16_t IFL_open_at(INST_PARAMS* params, const char* dir);
 int16_t IFL_next(INST_PARAMS* params);
 int16_t IFL_close(INST_PARAMS* params);
 

@@ -1,13 +1,14 @@
 // The installation run and its stages that need nothing of Windows.
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "common/fe.h"
 #include "common/file.h"
 #include "common/st.h"
 #include "inst/inst.h"
+#include "inst/ipath.h"
+#include "inst/plan.h"
 #include "inst/urec.h"
 #include "pack/copy.h"
 #include "win/we.h"
@@ -16,8 +17,6 @@ static const char SRC[] = "inst";
 
 static const char MSG_NO_FILE[] = "Chybná cesta/soubor nenalezen: %s";
 static const char MSG_MAKE_DIR[] = "Nelze vytvořit adresář %s na disku %s";
-static const char MSG_CLASH[] =
-    "Seznam DISKLIST.LST je poškozen: jméno \"%s\" (položka %d) se kryje se souborem nebo adresářem instalace";
 
 void INST_join(char* out, const char* a, const char* b, const char* c, const char* d) {
     snprintf(out, INST_PATH_SIZE, "%s%s%s%s", a ? a : "", b ? b : "", c ? c : "", d ? d : "");
@@ -101,29 +100,14 @@ int16_t INST_copy_readme_and_list() {
 // Makes a directory below the target (the current directory) unless it is there.
 static int16_t make_dir(const char* name, const char* drive, int16_t users_write = 0) {
     if (FE_sys_kind(name) == 1) return 1;
-    if (INST_make_protected_dir(name, users_write)) return 1;
+    if (INST_make_protected_dir(name, users_write)) {
+        char path[INST_PATH_SIZE];
+        INST_join(path, INST_state.params->target, name);
+        INST_undo_dir_made(path);
+        return 1;
+    }
     WE_error_f(MSG_MAKE_DIR, name, drive);
     return 0;
-}
-
-// A name as Windows compares names: trailing dots and blanks dropped, any case.
-static std::string name_key(const char* name) {
-    char key[IFL_NAME_MAX + 1];
-    ST_copy(key, name, IFL_NAME_MAX);
-    size_t n = strlen(key);
-    while (n && (key[n - 1] == '.' || key[n - 1] == ' '))
-        key[--n] = 0;
-    ST_upper(key);
-    return key;
-}
-
-// The installer's own files at the target's top level, and its designs directory.
-static const char* const OWN_NAMES[] = {"UNINST.LST", "INST.LST", "DISKLIST.LST", "README.TXT", "Navrhy"};
-
-static bool own_name(const std::string& key, bool directory) {
-    for (const char* own : OWN_NAMES)
-        if (key == name_key(own)) return !(directory && strcmp(own, "Navrhy") == 0);
-    return false;
 }
 
 int16_t INST_make_directories() {
@@ -135,27 +119,18 @@ int16_t INST_make_directories() {
     // A hand-made list may name an entry like the installer's own files, or a file at the
     // top level like another entry's directory: one would overwrite the other. Such an
     // entry is refused before anything is made for it.
-    std::set<std::string> tops, dirs;
+    C_PLAN_NAMES names;
     int index = 0;
     while (IFL_next(p)) {
-        index++;
-        bool in_target = strcmp(p->dir, ".") == 0;
-        const char* shown = in_target ? p->name : p->dir;
-        std::string key = name_key(shown);
-        if (own_name(key, !in_target) || (in_target ? dirs : tops).count(key)) {
-            WE_error_f(MSG_CLASH, shown, index);
-            return 0;
-        }
-        if (in_target) {
-            tops.insert(key);
-            continue;
-        }
+        size_t known = names.dirs.size();
+        if (!names.add(p, ++index)) return 0;
+        if (strcmp(p->dir, ".") == 0) continue;
         // Every entry's directory is recorded, so a shared one several times (the
-        // uninstaller copes); each is made once.
+        // uninstaller copes); each is made once, when it is new to the list.
         char path[INST_PATH_SIZE];
         INST_join(path, p->target, p->dir);
         UNINST_add_dir(path);
-        if (dirs.insert(key).second && !make_dir(p->dir, drive)) return 0;
+        if (names.dirs.size() > known && !make_dir(p->dir, drive)) return 0;
     }
     if (!list_ended()) return 0;
     char navrhy[INST_PATH_SIZE];
@@ -214,7 +189,12 @@ int16_t INST_run(INST_PARAMS* params) {
     INST_state.abort_request = 0;
     INST_state.params = params;
     if (!INST_hold_target()) return 0;
+    // The run works in the target; afterwards the installer leaves it, so that the
+    // installation can be removed while its window is still open.
+    char previous_dir[IFL_PATH_MAX + 1] = "";
+    FE_get_dir(previous_dir);
     int16_t done = run(params);
+    if (previous_dir[0]) FE_set_dir(previous_dir);
     // The record is let go with the target, so that the next holder can take both.
     INST_close_uninstall_record();
     INST_release_target();
@@ -224,20 +204,50 @@ int16_t INST_run(INST_PARAMS* params) {
     return done;
 }
 
-static int16_t run(INST_PARAMS* params) {
-
-    if (!INST_check_source()) return 0;
-    if (!INST_remove_previous()) return 0;
+// From the target check to the free-space check: a run that fails here has installed
+// nothing, and takes back what it made.
+static int16_t start(INST_PARAMS* params) {
     if (!INST_check_target()) return 0;
     // A record left by an earlier run without an uninstaller (stopped, killed) is kept: what
-    // that run made goes with this installation's removal.
+    // that run made goes with this installation's removal; a failed start takes back only
+    // its own records.
+    char record[INST_PATH_SIZE];
+    INST_join(record, params->target, "UNINST.LST");
+    int16_t existed = FE_exists(record);
     INST_open_uninstall_record(1);
+    INST_undo_record_opened(existed);
     INST_record_target_dirs();
     if (!INST_copy_readme_and_list()) return 0;
     if (!INST_make_directories()) return 0;
     UNINST_add_dir(params->target);
     if (!INST_delete_existing()) return 0;
-    if (!INST_check_space()) return 0;
+    return INST_check_space();
+}
+
+// An installation that completed without some of its files says which.
+static void report_skipped() {
+    const std::vector<std::string>& skipped = INST_skipped_files();
+    if (skipped.empty()) return;
+    enum { SHOWN = 10 };
+    std::string text = "Instalace není úplná. Tyto soubory nebyly nainstalovány (celkem " +
+                       std::to_string(skipped.size()) + "):";
+    for (size_t i = 0; i < skipped.size() && i < SHOWN; i++)
+        text += "\n   " + IPATH_shorten(skipped[i], 100);
+    if (skipped.size() > SHOWN) text += "\n   ... a další (" + std::to_string(skipped.size() - SHOWN) + ")";
+    text += "\nOpravte distribuci a instalaci opakujte.";
+    WE_error(text.c_str());
+}
+
+static int16_t run(INST_PARAMS* params) {
+    if (!INST_normalise_paths()) return 0;
+    if (!INST_check_source()) return 0;
+    if (!INST_check_plan()) return 0;
+    if (!INST_remove_previous()) return 0;
+    INST_undo_begin();
+    if (!start(params)) {
+        INST_undo_run();
+        return 0;
+    }
 
     // Recorded before it is made, like everything else the run makes.
     int32_t mark = UNINST_mark();
@@ -257,7 +267,11 @@ static int16_t run(INST_PARAMS* params) {
         INST_state.list_file = nullptr;
     }
     INST_clear_info();
-    if (!transferred) return 0;
+    if (!transferred) {
+        // Without its uninstaller an installation could never be removed.
+        if (INST_essential_missing()) INST_undo_run();
+        return 0;
+    }
 
     if (!INST_write_configuration()) return 0;
     IFL_close(params);
@@ -274,6 +288,7 @@ static int16_t run(INST_PARAMS* params) {
     INST_register_config_path();
     INST_check_help();
     INST_make_function_list();
+    report_skipped();
     WE_message("");
     return 1;
 }

@@ -1,6 +1,8 @@
 // The installation procedure: one run turns a distribution into an installed suite.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "inst/ifl.h"
 #include "pack/copy.h"
@@ -68,6 +70,11 @@ int16_t INST_make_directories();
 int16_t INST_delete_existing();
 int16_t INST_check_space();
 int16_t INST_transfer();
+// The entries the last transfer skipped (damaged, or missing and skipped by the user), as
+// paths below the target; and whether an essential file (the main program, the
+// uninstaller) is missing after it, which fails the run.
+const std::vector<std::string>& INST_skipped_files();
+int16_t INST_essential_missing();
 int16_t INST_show_entry();
 int16_t INST_clear_info();
 // Unpacks a packed file of the distribution into its place; 1 done, -1 damaged data

@@ -10,6 +10,7 @@
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
+#include "inst/plan.h"
 #include "inst/reg.h"
 #include "inst/urec.h"
 #include "swin/wco.h"
@@ -53,8 +54,16 @@ static bool previous_configuration(char* path) {
 static bool take_over(const char* path) {
     C_WCO* trial = nullptr;
     bool readable = WCO_new(trial) && WCO_load(trial, path);
+    int32_t damaged = trial ? trial->damaged_lines : 0;
     if (trial) WCO_delete(trial);
-    if (readable && WCO_load(WCO_store, path)) return true;
+    if (readable && WCO_load(WCO_store, path)) {
+        // Lines that cannot be used are said once; the rest of the file is taken over.
+        if (damaged)
+            WE_error((std::string("Systémová konfigurace ") + path + " je poškozena: " + std::to_string(damaged) +
+                      " řádků nelze použít, vynechají se. Ostatní hodnoty se převezmou.")
+                         .c_str());
+        return true;
+    }
     WE_error((std::string("Systémovou konfiguraci ") + path + " nelze načíst, použije se výchozí.").c_str());
     return false;
 }
@@ -250,7 +259,10 @@ int16_t INST_check_target() {
             return 0;
         }
         ST_append(built, component, INST_PATH_SIZE - 1);
-        if (!existed) made_by_us.push_back(built);
+        if (!existed) {
+            made_by_us.push_back(built);
+            INST_undo_dir_made(built);
+        }
         if (made_here(built)) to_record.push_back(built);
         ST_append(built, "\\", INST_PATH_SIZE - 1);
         if (!existed && !FE_set_dir(component)) {

@@ -1,10 +1,14 @@
 // The transfer stage: every listed file from the distribution into the target.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/fe.h"
 #include "common/st.h"
 #include "inst/inst.h"
+#include "inst/ipath.h"
+#include "inst/plan.h"
 #include "inst/urec.h"
 #include "pack/copy.h"
 #include "win/we.h"
@@ -49,7 +53,9 @@ static bool bytes_done(uint64_t done) {
 int16_t INST_unpack(const char* packed, const char* unpacked) {
     if (WE_BROKEN(!packed || !unpacked)) return 0;
     C_ZIP zip;
-    if (zip.decompress_file(packed, unpacked, bytes_done)) return 1;
+    // The listed size bounds what a packed file may unpack to.
+    int64_t expected = INST_state.params ? (int64_t)INST_state.params->size : -1;
+    if (zip.decompress_file(packed, unpacked, bytes_done, expected)) return 1;
     int16_t code = zip.last_error();
     if (code == ZIP_STOPPED) return 0;
     // A file that cannot be read or written is the copy's failure and stops the run;
@@ -58,7 +64,9 @@ int16_t INST_unpack(const char* packed, const char* unpacked) {
         WE_error_f(MSG_COPY_FAILED, packed);
         return 0;
     }
-    WE_error(C_ZIP::ZIP_error_text(code));
+    WE_error((std::string("Soubor ") + IPATH_shorten(packed, 120) + " je poškozen a nebude nainstalován:\n" +
+              C_ZIP::ZIP_error_text(code))
+                 .c_str());
     return -1;
 }
 
@@ -88,7 +96,8 @@ static int16_t find_source(const char* source) {
         }
     }
     if (FE_exists(source)) return 1;
-    return WE_yes_no_f("Soubor %s nenalezen, vynechat", source) ? -1 : 0;
+    // The whole question, whatever the path's length: its last word is what Yes answers.
+    return WE_yes_no((std::string("Soubor ") + IPATH_shorten(source, 120) + " nenalezen, vynechat").c_str()) ? -1 : 0;
 }
 
 static bool variant_name(const char* name) {
@@ -132,8 +141,38 @@ struct TRANSFER_BUFFERS {
 };
 } // namespace
 
+// The entries the last transfer left out, below the target; set when an essential file is
+// not in its place after it.
+static std::vector<std::string> skipped;
+static int16_t essential_lost = 0;
+
+const std::vector<std::string>& INST_skipped_files() {
+    return skipped;
+}
+
+int16_t INST_essential_missing() {
+    return essential_lost;
+}
+
+// Every essential file of the list in its place; the message names the first that is not.
+static int16_t essentials_present(const std::vector<std::string>& essentials) {
+    for (const std::string& path : essentials) {
+        if (FE_exists(path.c_str())) continue;
+        WE_error((std::string("Soubor ") + IPATH_shorten(path, 120) +
+                  " nebyl nainstalován. Bez hlavního programu a odinstalačního programu nelze systém Korvan "
+                  "nainstalovat.\nInstalace se ruší, co vytvořila, bude odstraněno.")
+                     .c_str());
+        essential_lost = 1;
+        return 0;
+    }
+    return 1;
+}
+
 int16_t INST_transfer() {
     TRANSFER_BUFFERS buffers;
+    skipped.clear();
+    essential_lost = 0;
+    std::vector<std::string> essentials;
     INST_PARAMS* p = INST_state.params;
     if (WE_BROKEN(!p)) return 0;
     INST_state.disk = 0;
@@ -152,14 +191,26 @@ int16_t INST_transfer() {
         char source[INST_PATH_SIZE], installed[INST_PATH_SIZE];
         INST_join(source, p->source, p->stored);
         INST_entry_path(installed, p->name);
+        std::string relative = installed + strlen(p->target);
+        if (PLAN_essential(p->name)) {
+            char kept[INST_PATH_SIZE];
+            INST_entry_path(kept, PLAN_key(p->name) == "KREMOVE.EXE" ? p->name : "VXL5.EXE");
+            essentials.push_back(kept);
+        }
         int16_t found = find_source(source);
         if (found == 0) return 0;
-        if (found < 0) continue;
+        if (found < 0) {
+            skipped.push_back(relative);
+            continue;
+        }
         if (INST_abort_requested()) return 0;
         if (p->packed) {
             int16_t done = transfer_packed(source, installed);
             if (done == 0) return 0;
-            if (done < 0) continue;
+            if (done < 0) {
+                skipped.push_back(relative);
+                continue;
+            }
         } else {
             if (!INST_copy_recorded(source, installed, bytes_done)) return 0;
         }
@@ -176,6 +227,7 @@ int16_t INST_transfer() {
     if (IFL_list_unusable(p)) return 0;
     // A press during the last file's final block is asked here, before the later stages.
     if (INST_abort_requested()) return 0;
+    if (!essentials_present(essentials)) return 0;
     INST_clear_info();
     WE_message("");
     return 1;

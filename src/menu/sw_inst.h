@@ -65,8 +65,5 @@ int16_t INST_show_intro(C_SW_INST* s);
 int16_t INST_show_done(C_SW_INST* s);
 // The edition label of an edition number 0 to 4; another number is a selection error (null).
 const char* SW_INST_edition_label(int32_t edition);
-// A path typed into an edit: with a backslash added when it lacks one; 0 when it has no
-// drive (its second character is not ':'), so that the previous path comes back.
-int16_t SW_INST_accept_path(const char* typed, char* path);
 // The target for a folder chosen in the browser: "VXL5\" appended unless the path has it.
 void SW_INST_target_for(const char* chosen, char* target);

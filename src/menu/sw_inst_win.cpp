@@ -10,6 +10,7 @@
 #include "common/fe.h"
 #include "common/st.h"
 #include "common/wide.h"
+#include "inst/ipath.h"
 #include "inst/urec.h"
 #include "resources/version.h"
 #include "swin/fd.h"
@@ -89,6 +90,9 @@ const char* const DONE[] = {
     "\"Start | Programy | Korvan\" kliknutím na ikonu Korvan.",
     "Hodně štěstí ve Vaší práci přejí                                     Autoři       ",
 };
+
+// The first closing line of an installation that lacks some of its files.
+const char INCOMPLETE[] = "Instalace systému Korvan není úplná, chybějící soubory viz hlášení. Další informace v souboru";
 
 // The controls that the ready state enables; 13 only with a quick-launch folder.
 const int32_t READY[] = {7, 10, 8, 11, 12, 13, 14, 15};
@@ -181,18 +185,6 @@ int16_t SW_INST_add_command(C_SW_INST* s, int32_t id, int32_t code, SW_INST_COMM
             return 1;
         }
     return 0;
-}
-
-int16_t SW_INST_accept_path(const char* typed, char* path) {
-    if (!typed || !path) return 0;
-    char p[IFL_PATH_MAX + 2];
-    ST_copy(p, typed, IFL_PATH_MAX);
-    int32_t n = ST_len(p);
-    if (n == 0 || p[n - 1] != '\\') ST_append(p, "\\", IFL_PATH_MAX + 1);
-    if (p[0] == 0 || p[1] != ':') return 0;
-    if (ST_len(p) > IFL_PATH_MAX) return 0; // a cut path would install somewhere else
-    ST_copy(path, p, IFL_PATH_MAX);
-    return 1;
 }
 
 void SW_INST_target_for(const char* chosen, char* target) {
@@ -367,13 +359,21 @@ void C_SW_INST::abort_declined() {
     WE_relay_send([](void* p) { ((C_SW_INST*)p)->close_pending = 0; }, this);
 }
 
-// A path edit that lost the focus: a path with a drive is taken (with its backslash),
-// anything else gives way to the previous path.
-static void path_left(C_SW_INST* s, int32_t id, char* path) {
-    char typed[IFL_PATH_MAX + 1] = {};
+// A path edit that lost the focus: a path that can be an installation's is taken in its
+// normal form; anything else stays in the edit as typed, the path in force stays too, and
+// `refusal` (when asked for) gets the reason that the start shows.
+static int16_t path_left(C_SW_INST* s, int32_t id, char* path, std::string* refusal = nullptr) {
+    char typed[IFL_PATH_MAX + 3] = {}; // one more than a path: a longer text is seen as such
     SCR_get_text(s, id, typed, sizeof typed);
-    SW_INST_accept_path(typed, path);
+    char normal[IFL_PATH_MAX + 1], bad[IFL_PATH_MAX + 1];
+    int16_t result = IPATH_normalise(typed, normal, bad);
+    if (result != IPATH_OK) {
+        if (refusal) *refusal = IPATH_refusal(id == 7 ? "Zdrojová cesta" : "Cílová cesta", typed, result, bad);
+        return 0;
+    }
+    ST_copy(path, normal, IFL_PATH_MAX);
     SCR_set_text(s, id, path);
+    return 1;
 }
 
 void C_SW_INST::source_left() {
@@ -383,19 +383,31 @@ void C_SW_INST::target_left() {
     if (params) path_left(this, 10, params->target);
 }
 
+// A folder from the chooser, in its normal form; a refused one is said so.
+static int16_t chosen_path(const char* chosen, const char* what, char* path) {
+    char normal[IFL_PATH_MAX + 1], bad[IFL_PATH_MAX + 1];
+    int16_t result = IPATH_normalise(chosen, normal, bad);
+    if (result != IPATH_OK) {
+        WE_error(IPATH_refusal(what, chosen, result, bad).c_str());
+        return 0;
+    }
+    ST_copy(path, normal, IFL_PATH_MAX);
+    return 1;
+}
+
 void C_SW_INST::browse_source() {
     char chosen[IFL_PATH_MAX + 2];
     if (!params || !FD_choose_folder(window, "Vyberte složku, odkud se bude instalovat", chosen)) return;
-    int32_t n = ST_len(chosen);
-    if (n == 0 || chosen[n - 1] != '\\') ST_append(chosen, "\\", IFL_PATH_MAX);
-    ST_copy(params->source, chosen, IFL_PATH_MAX);
+    if (!chosen_path(chosen, "Zdrojová cesta", params->source)) return;
     SCR_set_text(this, 7, params->source);
 }
 
 void C_SW_INST::browse_target() {
     char chosen[IFL_PATH_MAX + 1];
     if (!params || !FD_choose_folder(window, "Vyberte složku, kam se bude instalovat", chosen)) return;
-    SW_INST_target_for(chosen, params->target);
+    char target[IFL_PATH_MAX + 1];
+    SW_INST_target_for(chosen, target);
+    if (!chosen_path(target, "Cílová cesta", params->target)) return;
     SCR_set_text(this, 10, params->target);
 }
 
@@ -424,9 +436,15 @@ void C_SW_INST::start() {
     C_WT_CHECK* desktop = SCR_find_check(this, 12);
     C_WT_CHECK* quick = SCR_find_check(this, 13);
     if (!desktop || !quick || !params || running) return;
-    // Enter starts from an edit that still has the focus: what it shows is what runs.
-    source_left();
-    target_left();
+    // Enter starts from an edit that still has the focus: what it shows is what runs, and
+    // a path that cannot be is said so instead of running with another.
+    std::string refusal;
+    for (int32_t id : {7, 10})
+        if (!path_left(this, id, id == 7 ? params->source : params->target, &refusal)) {
+            WE_error(refusal.c_str());
+            SCR_focus(this, id);
+            return;
+        }
     params->desktop_icon = CHECK_get(desktop) != 0;
     params->quick_launch_icon = CHECK_get(quick) != 0;
     INST_clear_info();
@@ -475,9 +493,11 @@ void C_SW_INST::finish() {
     progress_bar = -1;
     running = 0;
     if (ok) {
-        WE_message("Instalace proběhla úspěšně");
+        bool complete = INST_skipped_files().empty();
+        WE_message(complete ? "Instalace proběhla úspěšně" : "Instalace proběhla, ale není úplná");
         INST_clear_info();
         INST_show_done(this);
+        if (!complete) SCR_set_text(this, 18, INCOMPLETE);
         SCR_enable(this, 15);
         SCR_disable(this, 16);
         SCR_focus(this, 15);

@@ -75,6 +75,19 @@ static bool has_line_break(const char* text, size_t len) {
     return false;
 }
 
+// While a file is read, what is wrong with its text is damage of outside data: counted
+// here, for the caller to report once, instead of an internal error for every line.
+static int32_t* reading_damage = nullptr;
+
+static bool broken_text(bool broken, int16_t line) {
+    if (!broken) return false;
+    if (reading_damage)
+        ++*reading_damage;
+    else
+        WE_internal_error(SRC, line);
+    return true;
+}
+
 // The caller's key or section name trimmed and cut to 40 characters, into out (41 bytes).
 // The caller's text is never changed.
 static int16_t take_name(const char* text, char* out, bool is_key) {
@@ -82,9 +95,9 @@ static int16_t take_name(const char* text, char* out, bool is_key) {
     const char* start;
     size_t len;
     trimmed_span(text, &start, &len);
-    if (WE_BROKEN(!len)) return 0;
+    if (broken_text(!len, __LINE__)) return 0;
     if (len > WCO_NAME_MAX) {
-        WE_internal_error(SRC, __LINE__);
+        broken_text(true, __LINE__);
         len = WCO_NAME_MAX;
         while (len && blank(start[len - 1]))
             len--;
@@ -221,7 +234,7 @@ static PUT_RESULT put_value(C_WCO_SECTION& s, const char* key, const char* text)
     size_t len;
     trimmed_span(text, &start, &len);
     if (len > WCO_VALUE_MAX) {
-        WE_internal_error(SRC, __LINE__);
+        broken_text(true, __LINE__);
         len = WCO_VALUE_MAX;
         while (len && blank(start[len - 1]))
             len--;
@@ -319,6 +332,7 @@ int16_t WCO_new(C_WCO*& store) {
     store->file_name[0] = 0;
     store->current = -1;
     store->changed = 0;
+    store->damaged_lines = 0;
     return 1;
 }
 
@@ -405,7 +419,7 @@ static int16_t read_lines(C_WCO* store, FILE_OBJ* f) {
         trimmed_span(line, &key_start, &key_len);
         if (!key_len || skipping) continue;
         if (open < 0) {
-            WE_internal_error(SRC, __LINE__);
+            broken_text(true, __LINE__); // a key line outside any section
             continue;
         }
         char key[WCO_NAME_MAX + 1];
@@ -457,7 +471,10 @@ int16_t WCO_load(C_WCO* store, const char* path) {
         FILE_delete(f);
         return 0;
     }
+    store->damaged_lines = 0;
+    reading_damage = &store->damaged_lines;
     int16_t ok = read_lines(store, f);
+    reading_damage = nullptr;
     FILE_delete(f);
     tidy_after_reading(store);
     return ok;

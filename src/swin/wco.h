@@ -23,6 +23,9 @@ struct C_WCO {
     char file_name[WCO_PATH_MAX + 1];
     int16_t current; // index of the current section, -1 for none
     int16_t changed;
+    // Lines of the last file read that were left out as damaged (a key line outside any
+    // section, a name empty or too long); reported by the caller, not by the reading.
+    int32_t damaged_lines;
 };
 
 // An RGB colour as the store reads and writes it.

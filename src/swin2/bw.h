@@ -17,6 +17,10 @@ enum {
     WMU_SCREEN_POP = WM_USER + 202
 };
 
+// A window's defaults, in the SDK's names, held to the documented numbers.
+static_assert(WS_OVERLAPPEDWINDOW == 0x00CF0000 && WS_VISIBLE == 0x10000000, "overlapped window, visible");
+static_assert(CW_USEDEFAULT == (int)0x80000000, "the system's default place and size");
+
 enum { BW_NAME_MAX = 200, BW_TIMER = 100, BW_TIMER_MS = 1000 };
 
 class C_BW {
@@ -28,12 +32,12 @@ public:
     WNDCLASSEXW window_class;
     char class_name[BW_NAME_MAX + 1];
     char title[BW_NAME_MAX + 1];
-    DWORD style = 0x10CF0000; // overlapped window, visible
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
     DWORD ex_style = 0;
     HMENU menu_handle = nullptr;
     HWND parent = nullptr;
-    int32_t x = (int32_t)0x80000000, y = (int32_t)0x80000000; // the system's default place and size
-    int32_t width = (int32_t)0x80000000, height = (int32_t)0x80000000;
+    int32_t x = CW_USEDEFAULT, y = CW_USEDEFAULT; // the system's default place and size
+    int32_t width = CW_USEDEFAULT, height = CW_USEDEFAULT;
     int16_t active = 0;
 
     C_BW();

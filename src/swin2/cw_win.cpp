@@ -14,7 +14,8 @@ C_CW::C_CW(C_UMAIN* o) : owner(o) {
     ST_copy(class_name, "IBS_CLIENT_AREA_WINDOW", BW_NAME_MAX);
     title[0] = 0;
     window_class.hbrBackground = (HBRUSH)(COLOR_MENU + 1);
-    style = 0x56000000; // child, visible, clipping siblings and children
+    style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    static_assert(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN == 0x56000000, "client style");
     ex_style = WS_EX_CLIENTEDGE;
     parent = o ? o->window : nullptr;
 }

@@ -32,6 +32,27 @@ enum {
     WT_KEY = 16
 };
 
+// The templates' window styles in the SDK's names; each must stay the documented number.
+constexpr DWORD WT_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+constexpr DWORD WT_STYLE_TAB = WT_STYLE | WS_TABSTOP;
+constexpr DWORD WT_STYLE_FIELD = WT_STYLE_TAB | WS_BORDER;
+constexpr DWORD WT_STYLE_BUTTON = WT_STYLE_TAB | BS_OWNERDRAW | BS_CENTER | BS_VCENTER;
+constexpr DWORD WT_STYLE_CHECK = WT_STYLE_TAB | BS_CHECKBOX | BS_VCENTER;
+constexpr DWORD WT_STYLE_RADIO = WT_STYLE | BS_RADIOBUTTON;
+constexpr DWORD WT_STYLE_COMBO = WT_STYLE_FIELD | CBS_HASSTRINGS;
+constexpr DWORD WT_STYLE_LIST = WT_STYLE_FIELD | LBS_HASSTRINGS;
+constexpr DWORD WT_STYLE_TREE = WT_STYLE_FIELD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
+static_assert(WT_STYLE == 0x54000000, "static, bitmap, title, rotating text, tracks");
+static_assert(WT_STYLE_TAB == 0x54010000, "table, key entry");
+static_assert(WT_STYLE_FIELD == 0x54810000, "edit");
+static_assert(WT_STYLE_BUTTON == 0x54010F0B, "button");
+static_assert(WT_STYLE_CHECK == 0x54010C02, "check box");
+static_assert(WT_STYLE_RADIO == 0x54000004, "radio button");
+static_assert(WT_STYLE_COMBO == 0x54810200, "combo box");
+static_assert(WT_STYLE_LIST == 0x54810040, "list box");
+static_assert(WT_STYLE_TREE == 0x54810007, "tree");
+static_assert(WS_EX_CLIENTEDGE == 0x200, "edit, tree");
+
 enum { WT_CLASS_MAX = 80, WT_TEXT_MAX = 250, WT_NAME_MAX = 80, WT_EDIT_MAX = 1024, WT_NO_COLOUR = 255 };
 
 class C_WT_UNI {

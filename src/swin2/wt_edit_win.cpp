@@ -8,7 +8,7 @@
 static const char SRC[] = "..\\swin2\\wt_edit";
 
 C_WT_EDIT::C_WT_EDIT(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_EDIT, i, px, py, w, h, "EDIT", 0x54810000, WS_EX_CLIENTEDGE) {}
+    : C_WT_UNI(s, WT_EDIT, i, px, py, w, h, "EDIT", WT_STYLE_FIELD, WS_EX_CLIENTEDGE) {}
 
 static bool multi_line(const C_WT_EDIT* t) {
     return (t->style & ES_MULTILINE) != 0;

@@ -11,10 +11,10 @@ static const char SRC_LIST[] = "..\\swin2\\wt_list";
 static const char* const SRC = SRC_LIST;
 
 C_WT_COMBO::C_WT_COMBO(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_COMBO, i, px, py, w, h, "COMBOBOX", 0x54810200) {}
+    : C_WT_UNI(s, WT_COMBO, i, px, py, w, h, "COMBOBOX", WT_STYLE_COMBO) {}
 
 C_WT_LIST::C_WT_LIST(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_LIST, i, px, py, w, h, "LISTBOX", 0x54810040) {}
+    : C_WT_UNI(s, WT_LIST, i, px, py, w, h, "LISTBOX", WT_STYLE_LIST) {}
 
 namespace {
 // The message numbers of one of the two controls; the rest of the wrappers are shared.

@@ -7,7 +7,7 @@
 static const char SRC[] = "..\\swin2\\wt_table";
 
 C_WT_TABLE::C_WT_TABLE(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_TABLE, i, px, py, w, h, "TABLE_CLASS_NAME", 0x54010000) {}
+    : C_WT_UNI(s, WT_TABLE, i, px, py, w, h, "TABLE_CLASS_NAME", WT_STYLE_TAB) {}
 
 namespace {
 

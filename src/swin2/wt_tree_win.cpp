@@ -12,7 +12,7 @@ static const char SRC[] = "..\\swin2\\wt_tree";
 enum { GROWTH = 100 };
 
 C_WT_TREE::C_WT_TREE(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_TREE, i, px, py, w, h, "SysTreeView32", 0x54810007, WS_EX_CLIENTEDGE) {
+    : C_WT_UNI(s, WT_TREE, i, px, py, w, h, "SysTreeView32", WT_STYLE_TREE, WS_EX_CLIENTEDGE) {
     ST_copy(text, "Tree View", WT_TEXT_MAX);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&icc);

@@ -18,7 +18,7 @@ static LRESULT send(C_WT_UNI* t, UINT message, WPARAM wparam = 0, LPARAM lparam 
 // Bitmap.
 
 C_WT_BMP::C_WT_BMP(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_BMP, i, px, py, w, h, "BMP_WINDOW_CLASS_NAME", 0x54000000) {}
+    : C_WT_UNI(s, WT_BMP, i, px, py, w, h, "BMP_WINDOW_CLASS_NAME", WT_STYLE) {}
 
 int16_t C_WT_BMP::after_create() {
     if (image_name[0]) send(this, UCC_BMP_SET_IMAGE, 0, (LPARAM)image_name);
@@ -49,7 +49,7 @@ int16_t BMP_keep_aspect(C_WT_BMP* t, int16_t flag) {
 // Rotating text.
 
 C_WT_ROT::C_WT_ROT(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_ROT, i, px, py, w, h, "ROT_WINDOW_CLASS_NAME", 0x54000000) {}
+    : C_WT_UNI(s, WT_ROT, i, px, py, w, h, "ROT_WINDOW_CLASS_NAME", WT_STYLE) {}
 
 C_WT_ROT::~C_WT_ROT() { ST_free(owned_text); }
 
@@ -124,7 +124,7 @@ int16_t ROT_set_period(C_WT_ROT* t, int32_t ms) {
 
 C_WT_TRACK::C_WT_TRACK(C_SCR1* s, int16_t k, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
     : C_WT_UNI(s, k, i, px, py, w, h, k == WT_HTRACK ? "HTRACK_WINDOW_CLASS_NAME" : "VTRACK_WINDOW_CLASS_NAME",
-               0x54000000) {}
+               WT_STYLE) {}
 
 C_WT_HTRACK::C_WT_HTRACK(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
     : C_WT_TRACK(s, WT_HTRACK, i, px, py, w, h) {}
@@ -177,7 +177,7 @@ int32_t TRACK_get_position(C_WT_TRACK* t) {
 // Key entry.
 
 C_WT_KEY::C_WT_KEY(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_KEY, i, px, py, w, h, "UCC_KEY_CLASS_NAME", 0x54010000) {}
+    : C_WT_UNI(s, WT_KEY, i, px, py, w, h, "UCC_KEY_CLASS_NAME", WT_STYLE_TAB) {}
 
 int16_t KEY_set(C_WT_KEY* t, uint16_t code) {
     if (WE_BROKEN(!t)) return 0;

@@ -146,7 +146,7 @@ uint16_t WT_get_hot_key_3(C_WT_UNI* t) { return t ? t->hot_key_3 : 0; }
 // Button: owner-drawn, so that its face takes a colour of the table.
 
 C_WT_BUTTON::C_WT_BUTTON(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_BUTTON, i, px, py, w, h, "BUTTON", 0x54010F0B), face_colour(GetSysColor(COLOR_MENU)) {}
+    : C_WT_UNI(s, WT_BUTTON, i, px, py, w, h, "BUTTON", WT_STYLE_BUTTON), face_colour(GetSysColor(COLOR_MENU)) {}
 
 int16_t C_WT_BUTTON::set_colour_b(int32_t index) { return BUTTON_set_face(this, index); }
 
@@ -161,7 +161,7 @@ int16_t BUTTON_set_face(C_WT_BUTTON* t, int32_t index) {
 int16_t BUTTON_make_default(C_WT_BUTTON* t) {
     if (WE_BROKEN(!t)) return 0;
     t->is_default = 1;
-    t->style |= 0x1;
+    t->style |= BS_DEFPUSHBUTTON;
     if (t->window) InvalidateRect(t->window, nullptr, TRUE);
     return 1;
 }
@@ -185,12 +185,12 @@ int16_t C_WT_BUTTON::draw_item(DRAWITEMSTRUCT* d) {
     APP_PALETTE palette(dc);
     RECT r = d->rcItem;
     if (is_default) {
-        DrawFrameControl(dc, &r, DFC_BUTTON, 0x8010);
+        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_MONO);
         InflateRect(&r, -1, -1);
     }
     bool disabled = (d->itemState & ODS_DISABLED) != 0;
     bool pushed = (d->itemState & ODS_SELECTED) != 0;
-    DrawFrameControl(dc, &r, DFC_BUTTON, disabled ? 0x110 : pushed ? 0x210 : 0x10);
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (disabled ? DFCS_INACTIVE : pushed ? DFCS_PUSHED : 0));
     RECT inner = r;
     InflateRect(&inner, -2, -2);
     if (!disabled) {
@@ -205,7 +205,7 @@ int16_t C_WT_BUTTON::draw_item(DRAWITEMSTRUCT* d) {
     }
     int old_mode = SetBkMode(dc, TRANSPARENT);
     COLORREF old_colour = GetTextColor(dc);
-    const UINT format = 0x8025; // end ellipsis, one line, centred both ways
+    const UINT format = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_CENTER;
     RECT tr = r;
     if (disabled) {
         OffsetRect(&tr, 1, 1);
@@ -227,10 +227,10 @@ int16_t C_WT_BUTTON::draw_item(DRAWITEMSTRUCT* d) {
 // Check box and radio button.
 
 C_WT_CHECK::C_WT_CHECK(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_CHECK, i, px, py, w, h, "BUTTON", 0x54010C02) {}
+    : C_WT_UNI(s, WT_CHECK, i, px, py, w, h, "BUTTON", WT_STYLE_CHECK) {}
 
 C_WT_RADIO::C_WT_RADIO(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_RADIO, i, px, py, w, h, "BUTTON", 0x54000004) {}
+    : C_WT_UNI(s, WT_RADIO, i, px, py, w, h, "BUTTON", WT_STYLE_RADIO) {}
 
 int16_t CHECK_set(C_WT_UNI* t, int16_t value) {
     if (WE_BROKEN(!t || (t->kind != WT_CHECK && t->kind != WT_RADIO))) return 0;
@@ -253,7 +253,7 @@ int16_t CHECK_get(C_WT_UNI* t) {
 static const char SRC_STATIC[] = "..\\swin2\\wt_stat";
 
 C_WT_STATIC::C_WT_STATIC(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_STATIC, i, px, py, w, h, "STATIC", 0x54000000) {}
+    : C_WT_UNI(s, WT_STATIC, i, px, py, w, h, "STATIC", WT_STYLE) {}
 
 int16_t C_WT_STATIC::set_colour_a(int32_t index) {
     text_colour = SCR_colour(index);
@@ -288,7 +288,7 @@ int16_t C_WT_STATIC::draw_item(DRAWITEMSTRUCT* d) {
     char now[WT_TEXT_MAX + 1] = {};
     if (!WT_window_text(window, now, sizeof now)) ST_copy(now, text, WT_TEXT_MAX);
     RECT r = d->rcItem;
-    DrawTextW(dc, WIDE_w(now).c_str(), -1, &r, 0x815);
+    DrawTextW(dc, WIDE_w(now).c_str(), -1, &r, DT_NOPREFIX | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     SetTextColor(dc, old_text);
     SetBkColor(dc, old_back);
     SetBkMode(dc, old_mode);
@@ -305,7 +305,7 @@ int16_t STATIC_clear(C_WT_STATIC* t) {
 // Title: the settings wait in the template until the control exists.
 
 C_WT_TITLE::C_WT_TITLE(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w, int32_t h)
-    : C_WT_UNI(s, WT_TITLE, i, px, py, w, h, "TITLE_WINDOW_CLASS_NAME", 0x54000000) {}
+    : C_WT_UNI(s, WT_TITLE, i, px, py, w, h, "TITLE_WINDOW_CLASS_NAME", WT_STYLE) {}
 
 int16_t C_WT_TITLE::after_create() {
     if (text[0]) set_text(text);

@@ -44,7 +44,9 @@ extern RM_JOB RM_job;
 struct RM_DIR_TABLE {
     wchar_t slot[RM_DIR_SLOTS][RM_PATH_MAX + 1];
     int16_t failed[RM_DIR_SLOTS];
-    int16_t above[RM_DIR_SLOTS]; // a directory the installation lies in: removed only when empty
+    // The installation's own directory or one below it: only there do the design system's
+    // temporary and index files go with it (never in the Start menu's folder).
+    int16_t own[RM_DIR_SLOTS];
     int16_t count;
 };
 extern RM_DIR_TABLE RM_dirs;

@@ -521,7 +521,7 @@ int16_t RM_remove_dirs() {
             full = true;
             return;
         }
-        RM_dirs.above[RM_dirs.count] = d.kind == RM_DIR_ABOVE;
+        RM_dirs.own[RM_dirs.count] = d.kind == RM_DIR_ROOT || d.kind == RM_DIR_INSIDE;
         wcscpy(RM_dirs.slot[RM_dirs.count++], d.final.c_str());
     });
     if (!read) return 0;
@@ -531,8 +531,9 @@ int16_t RM_remove_dirs() {
     for (int i; (i = longest_left()) >= 0;) {
         const wchar_t* dir = RM_dirs.slot[i];
         // Temporary and index files the design system leaves in its directories; none in the
-        // directories the installation lies in, which go only when empty.
-        if (!RM_dirs.above[i]) {
+        // directories the installation lies in, which go only when empty, nor in the Start
+        // menu's folder.
+        if (RM_dirs.own[i]) {
             RM_delete_matching(dir, L"*.$??");
             RM_delete_matching(dir, L"*.$?");
             RM_delete_matching(dir, L"*.DB");

@@ -45,6 +45,8 @@ const char* C_ZIP::ZIP_error_text(int16_t code) {
         return "Komprese/dekomprese dat - nepostačující buffer";
     case Z_VERSION_ERROR:
         return "Komprese/dekomprese dat - chybná verze dat";
+    case ZIP_SIZE_ERROR:
+        return "Komprese/dekomprese dat - délka rozbalených dat neodpovídá seznamu";
     default:
         return "Neznámá chyba při kompresi/dekompresi dat";
     }
@@ -311,7 +313,7 @@ void C_ZIP::release_blocks() {
 
 // Streams the packed file through two fixed blocks, so that memory stays the same whatever
 // the file's size.
-int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress) {
+int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress, int64_t expected) {
     if (!in_path || !out_path) {
         WE_internal_error(SRC, __LINE__);
         error = Z_STREAM_ERROR;
@@ -350,6 +352,11 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
             zs.avail_out = OUT_BLOCK;
             rc = inflate(&zs, Z_NO_FLUSH);
             size_t produced = OUT_BLOCK - zs.avail_out;
+            // A stream that would grow past its listed size is damaged: not a byte more is written.
+            if (expected >= 0 && done + produced > (uint64_t)expected) {
+                rc = ZIP_SIZE_ERROR;
+                break;
+            }
             if (produced && fwrite(out_block, 1, produced, out->stream) != produced) {
                 WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", out_path);
                 rc = ZIP_FILE_ERROR;
@@ -361,7 +368,7 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
                 break;
             }
             if (rc == Z_STREAM_END) {
-                rc = Z_OK;
+                rc = expected < 0 || done == (uint64_t)expected ? Z_OK : ZIP_SIZE_ERROR;
                 break;
             }
             if (rc != Z_OK && rc != Z_BUF_ERROR) break;

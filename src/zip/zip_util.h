@@ -8,8 +8,10 @@
 enum { ZIP_FILE_ERROR = -10 };
 // zlib's code for memory that could not be had.
 enum { ZIP_MEMORY_ERROR = -4 };
+// A sound stream that unpacks to another size than the one expected.
+enum { ZIP_SIZE_ERROR = -11 };
 // Unpacking stopped by its progress callback.
-enum { ZIP_STOPPED = -11 };
+enum { ZIP_STOPPED = -12 };
 
 // Told the bytes written so far; false stops the unpacking (error ZIP_STOPPED, the half-made
 // file goes, nothing is reported).
@@ -38,7 +40,10 @@ public:
     int16_t decompress_file_to_memory(const char* in_path, char*& out, int32_t& out_length);
     int16_t compress_file(const char* in_path, const char* out_path);
     // Streams through fixed blocks; `progress`, when given, hears the bytes written so far.
-    int16_t decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress = nullptr);
+    // With `expected` (not negative) no more than that many bytes are written, and more or
+    // fewer fail with ZIP_SIZE_ERROR (the output file is removed, as after any failure).
+    int16_t decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress = nullptr,
+                            int64_t expected = -1);
     // Gives back the blocks that decompress_file keeps for the next file.
     static void release_blocks();
 

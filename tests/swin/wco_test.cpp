@@ -252,7 +252,6 @@ TEST(WcoFile, ReadingMergesSkipsAndDropsObsoleteKeys) {
                          "END[TP_table_print_window]\n"
                          "BEGIN[CO_last]\n"
                          "   z = end of file without a line end");
-    SCRIPT().allow_internal();
     STORE st;
     ASSERT_EQ(1, WCO_select(st, "CO_common"));
     EXPECT_EQ(1, WCO_put_text(st, "pre", "kept"));
@@ -263,8 +262,10 @@ TEST(WcoFile, ReadingMergesSkipsAndDropsObsoleteKeys) {
     EXPECT_EQ("CO_common: a=second b=two  words pre=kept x=1\n"
               "CO_last: z=end of file without a line end\n",
               dump(st));
-    // The key line outside any section and the unusable section name.
-    EXPECT_EQ(2, SCRIPT().count(WE_BOX_INTERNAL));
+    // The key line outside any section and the unusable section name: damaged outside
+    // data, counted for the caller to report once, not a program fault.
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_INTERNAL));
+    EXPECT_EQ(2, st->damaged_lines);
     EXPECT_EQ(-1, st->current);
     EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
 
@@ -285,6 +286,29 @@ TEST(WcoFile, ReadingMergesSkipsAndDropsObsoleteKeys) {
     EXPECT_EQ(1, WCO_load(head, "HEAD.WCO"));
     EXPECT_EQ(0, head->section_count);
     EXPECT_FALSE(any_changed(head));
+}
+
+// A taken-over file of thousands of key lines outside any section, with names too long
+// for the store: each damaged line is counted, none raises a box, the usable rest is read;
+// after the reading a caller's fault is a program fault again.
+TEST(WcoFile, DamagedLinesAreCountedNotBoxed) {
+    TEMP_DIR dir;
+    std::string text = "Konfiguracni soubor Korvan\n";
+    for (int i = 0; i < 5000; i++)
+        text += "klic" + std::to_string(i) + " = hodnota\n";
+    text += "BEGIN[" + std::string(45, 's') + "]\n   " + std::string(50, 'k') + " = 1\n   ok = 2\nEND[x]\n";
+    write_file("DAMAGED.WCO", text);
+    STORE st;
+    EXPECT_EQ(1, WCO_load(st, "DAMAGED.WCO"));
+    EXPECT_EQ(5002, st->damaged_lines);
+    EXPECT_EQ(0u, SCRIPT().reports.size());
+    EXPECT_EQ(std::string(40, 's') + ": " + std::string(40, 'k') + "=1 ok=2\n", dump(st));
+
+    SCRIPT().allow_internal();
+    EXPECT_EQ(1, WCO_select(st, nullptr));
+    EXPECT_EQ(0, WCO_put_int(st, "n", 1));
+    EXPECT_EQ(1, SCRIPT().count(WE_BOX_INTERNAL));
+    EXPECT_EQ(5002, st->damaged_lines);
 }
 
 TEST(WcoStore, SavesOnlyWhenNeeded) {

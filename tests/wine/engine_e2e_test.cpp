@@ -292,7 +292,11 @@ TEST(EngineE2E, ThreeDiskettes) {
         .answer(("Soubor " + floppy + "ČTIMĚ.TXT nenalezen, vynechat").c_str(), WE_RES_OK);
     EXPECT_EQ(1, engine.run());
     EXPECT_TRUE(SCRIPT().all_answered());
-    EXPECT_EQ(std::vector<std::string>({"Nesprávná disketa", "Disketa je z jiné série"}), SCRIPT().texts(WE_BOX_ERROR));
+    // The installation completes, and says which file it lacks.
+    EXPECT_EQ(std::vector<std::string>({"Nesprávná disketa", "Disketa je z jiné série",
+                                        "Instalace není úplná. Tyto soubory nebyly nainstalovány (celkem 1):\n   "
+                                        "ČTIMĚ.TXT\nOpravte distribuci a instalaci opakujte."}),
+              SCRIPT().texts(WE_BOX_ERROR));
     EXPECT_EQ(std::vector<std::string>({"Číslo diskety : 1", "Číslo diskety : 2", "Číslo diskety : 3", ""}),
               disk_lines);
 
@@ -304,7 +308,9 @@ TEST(EngineE2E, ThreeDiskettes) {
     expect_installed(w, engine);
 }
 
-// Each stop ends the run with its message; what was done stays, recorded up to there.
+// Each stop ends the run with its message; what was done stays, recorded up to there. A
+// stop before the transfer (the overwrite declined) takes back what the run made, and only
+// the user's file is left.
 TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
     enum STOP { ABORT, OVERWRITE_DECLINED, NO_FIRST_LABEL, COPY_FAILS };
     struct CASE {
@@ -343,7 +349,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
             make_dirs(t);
             put(t + "ČTIMĚ.TXT", "user's own");
             SCRIPT().answer("Existující soubory budou přepsány, pokračovat", WE_RES_NO);
-            expected = cut_at(full, file(t + "INST.LST"));
             break;
         case NO_FIRST_LABEL:
             remove_tree(w.dist + "A.VXL");
@@ -370,7 +375,12 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         EXPECT_FALSE(exists(t + "EXE\\SYSTEM.WCO"));
         EXPECT_EQ(L"(missing)", reg_text(HKEY_LOCAL_MACHINE, APP_PATH_KEY, nullptr));
         EXPECT_FALSE(exists(w.shell.programs + "\\Korvan"));
-        EXPECT_TRUE(exists(t + "DISKLIST.LST"));
+        if (c.stop == OVERWRITE_DECLINED) {
+            EXPECT_EQ(std::vector<std::string>{"ČTIMĚ.TXT"}, tree(t));
+            EXPECT_EQ("user's own", slurp(t + "ČTIMĚ.TXT"));
+        } else {
+            EXPECT_TRUE(exists(t + "DISKLIST.LST"));
+        }
         for (const std::string& line : engine.form.lines)
             EXPECT_EQ("", line);
         SCRIPT().clear();

@@ -17,6 +17,7 @@
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
+#include "inst/ipath.h"
 #include "inst/urec.h"
 #include "support/script.h"
 #include "swin/wco.h"
@@ -67,7 +68,7 @@ TEST(Engine, SourceAndTargetChecksStopBeforeAnything) {
         const char* error;  // null: the missing list's message
     } cases[] = {
         {false, nullptr, nullptr},
-        {true, "VXL5\\", "Chybná cílová cesta VXL5\\"},
+        {true, "VXL5\\", "Cílová cesta VXL5\\ není přípustná: musí začínat písmenem disku a dvojtečkou (např. C:\\Korvan\\)."},
         {true, "Q:\\VXL5\\", "Nelze najít disk Q:"},
     };
     for (const CASE& c : cases) {
@@ -99,21 +100,28 @@ TEST(Engine, RunNeedsParametersAndForm) {
               SCRIPT().texts(WE_BOX_INTERNAL));
 }
 
-// A target that is the distribution itself: copying a file onto itself would empty it, so
-// the run stops at the first copy and the distribution keeps its files.
+// A target that is the distribution itself, by any spelling: copying a file onto itself
+// would empty it, so the run is refused before anything is written there.
 TEST(Engine, TargetIsTheSource) {
     PLACES at;
     write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"}});
     write_label(at.source, 0);
     put(at.source + "README.TXT", "čti");
-    std::string list = slurp(at.source + "DISKLIST.LST");
-    ENGINE engine(at.source, at.source);
-    EXPECT_EQ(0, engine.run());
-    EXPECT_EQ(std::vector<std::string>({"Nelze otevřít soubor " + at.source + "README.TXT",
-                                        "Chyba při kopírování souboru " + at.source + "README.TXT"}),
-              error_texts());
-    EXPECT_EQ("čti", slurp(at.source + "README.TXT"));
-    EXPECT_TRUE(list == slurp(at.source + "DISKLIST.LST"));
+    std::vector<std::string> before = tree(at.root);
+    std::string upper = at.root;
+    CharUpperBuffA(&upper[0], (DWORD)upper.size());
+    const std::string spellings[][2] = {{at.source, at.source},
+                                        {upper + "\\Jinam\\..\\zdroj\\.", upper + "\\zdroj\\"}};
+    for (const auto& target : spellings) {
+        ENGINE engine(at.source, target[0]);
+        EXPECT_EQ(0, engine.run());
+        EXPECT_EQ(std::vector<std::string>({"Cílová cesta " + target[1] +
+                                            " je adresářem distribuce, ze kterého se instaluje. Zvolte jiný cílový "
+                                            "adresář."}),
+                  error_texts());
+        EXPECT_EQ(before, tree(at.root));
+        SCRIPT().clear();
+    }
 }
 
 // The walk skips an empty part, trims blanks, upper-cases the drive and records exactly
@@ -356,7 +364,9 @@ TEST(Engine, PackedTransfer) {
     EXPECT_TRUE(slurp(t + "SLIB\\ZNAČKY.S32") == symbols);
     EXPECT_EQ("program A", slurp(t + "EXE\\VXL5.EXE"));
     EXPECT_EQ("ahoj!", slurp(t + "ČTIMĚ.TXT"));
-    EXPECT_EQ(std::vector<std::string>{"Komprese/dekomprese dat - chyba ve vstupních datech"}, error_texts());
+    EXPECT_EQ(std::vector<std::string>{"Soubor " + s + "VADNÝ.DA_ je poškozen a nebude nainstalován:\nKomprese/dekomprese "
+                                                                  "dat - chyba ve vstupních datech"},
+              error_texts());
     EXPECT_EQ(std::vector<std::string>({t + "SLIB\\ZNAČKY.S32 Knihovna značek", t + "EXE\\varia.exe Hlavní program A",
                                         t + "ČTIMĚ.TXT Poznámky", t + "SAME.DAT Týž", t + "SLIB\\DATA.BIN Týž jinde"}),
               read_lines(t + "INST.LST"));
@@ -702,7 +712,7 @@ TEST(Engine, PreviousUninstallerFails) {
 }
 
 // A list entry that would leave the target is refused with the reader's message before
-// anything is made for it, and nothing lands outside the target.
+// anything is made at the target, and nothing lands outside it.
 TEST(Engine, MaliciousListStaysInTarget) {
     SUITE_KEYS_GONE keys;
     struct CASE {
@@ -731,10 +741,8 @@ TEST(Engine, MaliciousListStaysInTarget) {
         EXPECT_NE(std::string::npos, error_texts()[0].find("Seznam DISKLIST.LST je poškozen")) << error_texts()[0];
         EXPECT_NE(std::string::npos, error_texts()[0].find(std::string("\"") + c.shown + "\" (položka 2)"))
             << error_texts()[0];
-        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
-        EXPECT_EQ(std::vector<std::string>({"Cíl instalace\\", "Cíl instalace\\DISKLIST.LST", "Cíl instalace\\LIB\\",
-                                            "Cíl instalace\\UNINST.LST", "Zdroj2\\", "Zdroj2\\evil.dll", "Zdroj\\",
-                                            "Zdroj\\A.DAT", "Zdroj\\A.VXL", "Zdroj\\DISKLIST.LST", "Zdroj\\evil.dll"}),
+        EXPECT_EQ(std::vector<std::string>({"Zdroj2\\", "Zdroj2\\evil.dll", "Zdroj\\", "Zdroj\\A.DAT", "Zdroj\\A.VXL",
+                                            "Zdroj\\DISKLIST.LST", "Zdroj\\evil.dll"}),
                   tree(at.root));
         EXPECT_FALSE(exists("C:\\evil.dll"));
         SCRIPT().clear();
@@ -753,8 +761,8 @@ std::string no_slash(const std::string& path) {
 }
 } // namespace
 
-// A hand-made list may name entries like the installer's own files or like each other in
-// other directories. Each entry goes straight into its own place, so all of them land and
+// A hand-made list may name entries like each other in other directories, and like the
+// stored names of others. Each entry goes straight into its own place, so all of them land and
 // UNINST.LST and INST.LST stay whole, in a packed and in a plain distribution alike.
 TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
     const std::vector<ENTRY> entries = {
@@ -763,11 +771,6 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
         {"a.dat", "S03", "EXE", 9, 0, "a v EXE"},
         {"B.DA_", "S04", ".", 9, 0, "jako uložené jméno"},
         {"B.DAT", "B.DA_", "LIB", 9, 0, "uloženo jako B.DA_"},
-        {"UNINST.LST", "S06", "LIB", 9, 0, "u"},
-        {"INST.LST", "S07", "LIB", 9, 0, "i"},
-        {"DISKLIST.LST", "S08", "LIB", 9, 0, "d"},
-        {"README.TXT", "S09", "LIB", 9, 0, "r"},
-        {"Navrhy", "S10", "LIB", 9, 0, "n"},
         {"VXL5.EXE", "S11", "EXE", 9, 0, "hlavní program"},
         {"CONFIG.EXE", "S12", "EXE", 9, 0, "konfigurace"},
         {"KREMOVE.EXE", "S13", "EXE", 9, 0, "odinstalace"},
@@ -778,14 +781,12 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
         WHOLE_RUN world;
         const std::string& s = at.source;
         const std::string& t = at.target;
-        write_list(s, entries, packed);
-        write_label(s, 0);
-        put(s + "README.TXT", "čti mě");
+        std::vector<ENTRY> listed = entries;
         C_ZIP zip;
-        for (size_t i = 0; i < entries.size(); i++) {
-            const ENTRY& e = entries[i];
+        for (ENTRY& e : listed) {
             bool program = e.name.find(".EXE") != std::string::npos;
             std::string data = program ? slurp(standins_dir() + e.name) : "obsah " + e.description;
+            e.size = (uint32_t)data.size();
             put(at.root + "\\data", data);
             if (packed) {
                 ASSERT_TRUE(zip.compress_file((at.root + "\\data").c_str(), (s + e.stored).c_str()));
@@ -793,6 +794,9 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
                 put(s + e.stored, data);
             }
         }
+        write_list(s, listed, packed);
+        write_label(s, 0);
+        put(s + "README.TXT", "čti mě");
         ENGINE engine(s, t);
         EXPECT_EQ(1, engine.run());
         EXPECT_EQ(std::vector<std::string>{}, error_texts());
@@ -825,15 +829,16 @@ TEST(Engine, HandMadeListNamesLandInTheirPlaces) {
         EXPECT_EQ(lines, read_lines(t + "INST.LST"));
         EXPECT_EQ("čti mě", slurp(t + "README.TXT"));
         EXPECT_TRUE(exists(t + "Navrhy\\"));
-        for (const char* temporary : {"S01", "S02", "S03", "S06", "B.DAT"})
+        for (const char* temporary : {"S01", "S02", "S03", "S11", "B.DAT"})
             EXPECT_FALSE(exists(t + temporary)) << temporary;
         SCRIPT().clear();
     }
 }
 
 // What would overwrite one of the installer's files or directories at the target's top
-// level, also in another spelling Windows takes for the same name, or a file there named
-// like another entry's directory, refuses the list before anything is made for that entry.
+// level, also in another spelling Windows takes for the same name, a file there named like
+// another entry's directory, or one of the installer's file names in any directory, refuses
+// the list before anything is made at the target.
 TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
     const struct {
         ENTRY bad;
@@ -847,6 +852,11 @@ TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
         {{"lib", "S2", ".", 1, 0, ""}, "lib"},
         {{"X.DAT", "S2", "INST.LST", 1, 0, ""}, "INST.LST"},
         {{"X.DAT", "S2", "Uninst.lst", 1, 0, ""}, "Uninst.lst"},
+        // In any directory, as kdist refuses them: the installed uninstaller would take an
+        // EXE\UNINST.LST beside it for its record.
+        {{"UNINST.LST", "S2", "EXE", 1, 0, ""}, "UNINST.LST"},
+        {{"readme.txt", "S2", "LIB", 1, 0, ""}, "readme.txt"},
+        {{"Navrhy", "S2", "LIB", 1, 0, ""}, "Navrhy"},
     };
     // The other order of a file and a directory of one name: the later entry is refused.
     {
@@ -857,7 +867,7 @@ TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
         EXPECT_EQ(std::vector<std::string>{"Seznam DISKLIST.LST je poškozen: jméno \"EXE\" (položka 3) se kryje se "
                                            "souborem nebo adresářem instalace"},
                   error_texts());
-        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
+        EXPECT_FALSE(exists(at.target));
         SCRIPT().clear();
     }
     for (const auto& c : cases) {
@@ -870,10 +880,7 @@ TEST(Engine, HandMadeListClashingWithTheInstallerIsRefused) {
         EXPECT_EQ(std::vector<std::string>{std::string("Seznam DISKLIST.LST je poškozen: jméno \"") + c.shown +
                                            "\" (položka 2) se kryje se souborem nebo adresářem instalace"},
                   error_texts());
-        EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "LIB\\", "UNINST.LST"}), tree(at.target));
-        EXPECT_EQ(std::vector<RECORD>(
-                      {dir(no_slash(at.target)), file(at.target + "DISKLIST.LST"), dir(at.target + "LIB")}),
-                  read_records(at.target + "UNINST.LST"));
+        EXPECT_FALSE(exists(at.target));
         SCRIPT().clear();
     }
 }
@@ -980,6 +987,34 @@ bool under_wine() {
 }
 } // namespace
 
+// A taken-over SYSTEM.WCO of 100,000 key lines outside any section (hand-made or damaged):
+// one message in words instead of a box per line, and its usable values are taken over.
+TEST(Engine, DamagedConfigurationReportedOnce) {
+    SUITE_KEYS_GONE keys;
+    PLACES at;
+    previous_installation(at.target, true, false);
+    std::string text = "Konfiguracni soubor Korvan\r\n";
+    for (int i = 0; i < 100000; i++)
+        text += "klic" + std::to_string(i) + " = x\r\n";
+    text += "BEGIN[CO_common]\r\n   initial_directory = D:\\Staré návrhy\r\nEND[CO_common]\r\n";
+    std::string config = at.target + "EXE\\SYSTEM.WCO";
+    put(config, text);
+    SUITE_KEYS_GONE::remove();
+    ENGINE engine(at.source, at.target);
+    INST_state.params = engine.params;
+    SCRIPT()
+        .answer("Na cílové cestě byla nalezena předchozí instalace Korvan.", WE_RES_OK)
+        .answer("Pro novou instalaci může být převzata systémová konfigurace", WE_RES_OK);
+    EXPECT_EQ(1, INST_remove_previous());
+    EXPECT_EQ(std::vector<std::string>{"Systémová konfigurace " + config +
+                                       " je poškozena: 100000 řádků nelze použít, vynechají se. Ostatní hodnoty se "
+                                       "převezmou."},
+              error_texts());
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_INTERNAL));
+    EXPECT_EQ(1, INST_state.config_taken_over);
+    EXPECT_EQ("D:\\Staré návrhy", initial_directory());
+}
+
 // The directories a run makes are the administrators': users read and run what is there
 // and change only their designs; a directory that was there keeps its access list.
 TEST(Engine, MadeDirectoriesAreProtected) {
@@ -1083,7 +1118,11 @@ TEST(Engine, ForbiddenTargetsAreRefusedBeforeAnything) {
         ENGINE engine(at.source, target);
         EXPECT_EQ(0, engine.run());
         ASSERT_EQ(1u, error_texts().size());
-        EXPECT_EQ(0u, error_texts()[0].find("Do adresáře " + target + " nelze instalovat, je to ")) << error_texts()[0];
+        // The message names the target in its normal form.
+        char normal[IFL_PATH_MAX + 1];
+        ASSERT_EQ(IPATH_OK, IPATH_normalise(target.c_str(), normal));
+        EXPECT_EQ(0u, error_texts()[0].find(std::string("Do adresáře ") + normal + " nelze instalovat, je to "))
+            << error_texts()[0];
         EXPECT_FALSE(exists(target + "UNINST.LST"));
         EXPECT_FALSE(exists(target + "DISKLIST.LST"));
         EXPECT_EQ(had_dir, exists(target));

@@ -400,3 +400,44 @@ TEST(KinstallDriven, ReadOnlyTarget) {
         << d.log;
     EXPECT_EQ(std::vector<std::string>{}, tree(medium));
 }
+
+// Targets refused through the real window: one so long that the installation's paths
+// would not fit (once a crash in the last stages, and near 1,024 characters a stack
+// overflow while the box was shown), one longer than any path, a device path. Each gets
+// its box in Czech, the form is ready again, nothing is written, and the program ends
+// with 0.
+TEST(KinstallDriven, RefusedTargets) {
+    WORLD w;
+    w.make_distribution("--packed");
+    std::string long_target = w.root + "\\" + std::string(1000 - w.root.size() - 2, 'd') + "\\";
+    ASSERT_EQ(1000u, long_target.size());
+    std::string longer = "C:\\" + std::string(1100, 'e') + "\\";
+    // What is there apart from the driver's own files.
+    auto place = [&] {
+        std::vector<std::string> t = tree(w.root);
+        t.erase(std::remove_if(t.begin(), t.end(),
+                               [](const std::string& n) { return n == "SCRIPT.TXT" || n == "DRIVER.LOG"; }),
+                t.end());
+        return t;
+    };
+    std::vector<std::string> before = place();
+    DRIVEN d;
+    ASSERT_EQ(0, d.run(opening(w.dist, long_target) +
+                       std::vector<std::string>{"click 14",
+                                                "answer \"je příliš dlouhá: cesta k souboru\" ok",
+                                                "wait status \"Instalace nebyla úspěšná\"",
+                                                "enabled 14 1",
+                                                "set 10 " + in_quotes(longer),
+                                                "click 14",
+                                                "answer \"je delší než 1024 znaků\" ok",
+                                                "enabled 14 1",
+                                                "set 10 \"\\\\?\\C:\\Korvan\\\"",
+                                                "click 14",
+                                                "answer \"cesty tvaru\" ok",
+                                                "enabled 16 0",
+                                                "focus 10",
+                                                "close",
+                                                "expect-exit 0"}))
+        << d.log;
+    EXPECT_EQ(before, place());
+}

@@ -15,30 +15,11 @@
 #include "swin/wgd.h"
 #include "swin2/umain.h"
 
+#include "wine/form_support.h"
 #include "wine/frame_support.h"
 #include "wine/suite_support.h"
 
-static const char SRC[] = "sw_inst_test";
-
 namespace {
-
-C_SW_INST* open_installer_form(FRAME& f) {
-    C_SW_INST* s = new (SRC, __LINE__) C_SW_INST(f.main());
-    f.main()->screens[0] = s;
-    f.main()->resize_to_client();
-    SetForegroundWindow(f.window());
-    drain();
-    return s;
-}
-
-// The run goes on its own thread: the window thread takes the messages until it ends.
-void wait_for_run(C_SW_INST* s) {
-    for (int i = 0; i < 12000 && s->running; i++) {
-        drain();
-        Sleep(5);
-    }
-    ASSERT_EQ(0, s->running);
-}
 
 // A packed distribution of the suite with a large file of noise first, and the form with
 // its paths typed in.
@@ -139,21 +120,23 @@ TEST(InstallerForm, ReadyStateAndKeyboard) {
     EXPECT_EQ(0, CHECK_get(SCR_find(s, 12)));
 }
 
-// A typed path needs a drive; it gets its backslash; a long path is kept whole.
+// A typed path is taken in its normal form (drive letter, single backslashes, a backslash
+// at the end); a long path is kept whole. A path that cannot be stays in the edit as typed,
+// and the path in force stays too (the start names what is wrong).
 TEST(InstallerForm, PathEdits) {
     FRAME f;
     C_SW_INST* s = open_installer_form(f);
     std::string before = s->params->target;
     struct CASE {
         const char* typed;
-        std::string target;
+        std::string target, shown;
     };
     std::string long_path = "D:\\" + std::string(300, 'a') + "\\Korvan\\";
     const CASE cases[] = {
-        {"VXL5", before},
-        {"D:\\CAD", "D:\\CAD\\"},
-        {"E:\\Programy\\VXL5\\", "E:\\Programy\\VXL5\\"},
-        {long_path.c_str(), long_path},
+        {"VXL5", before, "VXL5"},
+        {"D:\\CAD", "D:\\CAD\\", "D:\\CAD\\"},
+        {"e:/Programy//./VXL5", "E:\\Programy\\VXL5\\", "E:\\Programy\\VXL5\\"},
+        {long_path.c_str(), long_path, long_path},
     };
     for (const CASE& c : cases) {
         SCR_set_text(s, 10, c.typed);
@@ -161,7 +144,7 @@ TEST(InstallerForm, PathEdits) {
         EXPECT_EQ(c.target, std::string(s->params->target)) << c.typed;
         char shown[1100];
         SCR_get_text(s, 10, shown, sizeof shown);
-        EXPECT_EQ(c.target, std::string(shown));
+        EXPECT_EQ(c.shown, std::string(shown));
     }
     char target[1100];
     SW_INST_target_for("C:\\Programy", target);

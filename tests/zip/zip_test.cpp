@@ -93,7 +93,8 @@ TEST(Zip, DefaultsLevelsAndTexts) {
         {3, "Neznámá chyba při kompresi/dekompresi dat"},
         {-7, "Neznámá chyba při kompresi/dekompresi dat"},
         {-9, "Neznámá chyba při kompresi/dekompresi dat"},
-        {-11, "Neznámá chyba při kompresi/dekompresi dat"},
+        {-11, "Komprese/dekomprese dat - délka rozbalených dat neodpovídá seznamu"},
+        {-13, "Neznámá chyba při kompresi/dekompresi dat"},
     };
     for (const auto& t : texts)
         EXPECT_STREQ(t.text, C_ZIP::ZIP_error_text(t.code)) << t.code;
@@ -339,6 +340,39 @@ TEST(Zip, FileProblemsGiveTheFileCode) {
     EXPECT_EQ(1, zip.decompress_file("GOOD.PK", "OUT.DAT"));
     EXPECT_EQ(0, zip.last_error());
     EXPECT_EQ("obsah", read_file("OUT.DAT"));
+}
+
+// A packed file is held to the size its list gives: a small entry that unpacks to megabytes
+// stops at its size without writing past it, and a shorter or longer stream is damage.
+TEST(Zip, ListedSizeBoundsTheOutput) {
+    TEMP_DIR dir;
+    const std::string data(3 << 20, 'z');
+    write_file("BOMB.PK", zlib_pack(data, 9));
+    struct CASE {
+        int64_t expected;
+        int16_t result;
+    } cases[] = {{17, 0}, {(int64_t)data.size() - 1, 0}, {(int64_t)data.size() + 1, 0}, {(int64_t)data.size(), 1}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.expected);
+        static uint64_t most;
+        most = 0;
+        C_ZIP zip;
+        EXPECT_EQ(c.result, zip.decompress_file(
+                                "BOMB.PK", "OUT.DAT",
+                                [](uint64_t done) {
+                                    most = done;
+                                    return true;
+                                },
+                                c.expected));
+        EXPECT_LE(most, (uint64_t)c.expected);
+        if (c.result) {
+            EXPECT_TRUE(data == read_file("OUT.DAT"));
+        } else {
+            EXPECT_EQ(ZIP_SIZE_ERROR, zip.last_error());
+            EXPECT_EQ(0, FE_exists("OUT.DAT"));
+        }
+    }
+    EXPECT_EQ(0u, SCRIPT().reports.size());
 }
 
 TEST(Zip, BrokenPreconditionsAreInternalErrors) {
