@@ -9,7 +9,13 @@
 #include "uninst/rm.h"
 #include "win/hold.h"
 
-static const wchar_t BATCH_NAME[] = L"~VXLRMV~.BAT";
+// The batch's name, and the names taken when it exists already: a batch of that name may be
+// another removal's that is still running (the previous one's last lines, or an installation
+// elsewhere on the drive), so an existing one is never replaced nor removed. Replacing it would
+// hand that batch other lines, and its last line would delete this batch by name.
+static const wchar_t* const BATCH_NAMES[] = {L"~VXLRMV~.BAT", L"~VXLRM1~.BAT", L"~VXLRM2~.BAT", L"~VXLRM3~.BAT",
+                                             L"~VXLRM4~.BAT", L"~VXLRM5~.BAT", L"~VXLRM6~.BAT", L"~VXLRM7~.BAT",
+                                             L"~VXLRM8~.BAT", L"~VXLRM9~.BAT"};
 
 // The command interpreter reads a batch file in the system's OEM code page. A path that
 // code page cannot hold exactly (a best-fit or default character could name another file)
@@ -51,37 +57,29 @@ static bool program_deletable(const std::wstring& program) {
     return (bool)h;
 }
 
-// Creates the batch as a new file in `dir`. An old batch of that name is removed first when
-// it is a plain file of its own; anything else there (a link, a file with other names, a
-// directory) is never written through nor removed: false.
-static HANDLE new_batch(const std::wstring& dir) {
-    std::wstring path = dir + BATCH_NAME;
-    for (int attempt = 0; attempt < 2; attempt++) {
+// Creates the batch as a new file in `dir` under the first free name, which it gives; an
+// existing file of a name (or a link, even a dangling one) is never written through.
+static HANDLE new_batch(const std::wstring& dir, std::wstring& name) {
+    for (const wchar_t* candidate : BATCH_NAMES) {
+        std::wstring path = dir + candidate;
         HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || attempt > 0) return h;
+        if (h != INVALID_HANDLE_VALUE) {
+            name = candidate;
+            return h;
+        }
         DWORD e = GetLastError();
-        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED) return h;
-        RM_OBJECT old, dir_object;
-        if (RM_open(dir, 0, dir_object) != RM_OPEN_OK) return INVALID_HANDLE_VALUE;
-        if (RM_open(path, DELETE | FILE_WRITE_ATTRIBUTES, old) != RM_OPEN_OK || old.directory() ||
-            old.reparse_point() ||
-            !RM_same_path(old.final, dir_object.final + (dir_object.final.back() == L'\\' ? L"" : L"\\") + BATCH_NAME))
-            return INVALID_HANDLE_VALUE;
-        FILE_STANDARD_INFO standard = {};
-        if (!GetFileInformationByHandleEx((HANDLE)old.handle, FileStandardInfo, &standard, sizeof standard) ||
-            standard.NumberOfLinks != 1 || !RM_delete(old, false))
-            return INVALID_HANDLE_VALUE;
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED) break;
     }
     return INVALID_HANDLE_VALUE;
 }
 
 // Creates the batch in the root of the program's drive, else in the temporary directory;
-// gives its directory and an open handle.
-static HANDLE create_batch(std::wstring& dir) {
+// gives its directory, its name and an open handle.
+static HANDLE create_batch(std::wstring& dir, std::wstring& name) {
     const std::wstring& program = RM_job.program;
     if (program.size() >= 3 && program[1] == L':') {
         dir = program.substr(0, 2) + L"\\";
-        HANDLE h = new_batch(dir);
+        HANDLE h = new_batch(dir, name);
         if (h != INVALID_HANDLE_VALUE) return h;
     }
     wchar_t temp[MAX_PATH + 1] = {};
@@ -89,12 +87,12 @@ static HANDLE create_batch(std::wstring& dir) {
     if (n == 0 || n > MAX_PATH) return INVALID_HANDLE_VALUE;
     dir = temp;
     if (dir.back() != L'\\') dir += L'\\';
-    return new_batch(dir);
+    return new_batch(dir, name);
 }
 
 int16_t RM_write_batch() {
-    std::wstring dir;
-    HOLD_FILE h(create_batch(dir));
+    std::wstring dir, name;
+    HOLD_FILE h(create_batch(dir, name));
     if (!h) {
         RM_log_f("Dávkový soubor %s nelze vytvořit", "~VXLRMV~.BAT");
         return 0;
@@ -109,23 +107,28 @@ int16_t RM_write_batch() {
     std::string record;
     if (!RM_job.record_file.empty() && oem_text(RM_job.record_file, record)) {
         text += "set /a KRMWAIT=0\r\n:Record\r\n";
-        text += "if not exist \"" + record + "\" goto Repeat\r\n";
-        text += "set /a KRMWAIT+=1\r\nif %KRMWAIT% lss 20000 goto Record\r\ngoto End\r\n";
+        text += "if not exist \"" + record + "\" goto Gone\r\n";
+        text += "set /a KRMWAIT+=1\r\nif %KRMWAIT% lss 20000 goto Record\r\ngoto End\r\n:Gone\r\n";
     }
-    text += ":Repeat\r\n";
     // Under Wine a deletion through a link deletes its target: a linked program stays.
+    // The deletion is repeated until the program has ended, a bounded number of times: a
+    // file that never goes (another process holding it) must not keep the batch running.
     if (!RM_job.program_linked && program_deletable(RM_job.program) && oem_text(RM_job.program, path)) {
+        text += "set /a KRMDEL=0\r\n:Repeat\r\n";
         text += "del \"" + path + "\"\r\n";
-        text += "if exist \"" + path + "\" goto Repeat\r\n";
+        text += "if not exist \"" + path + "\" goto Deleted\r\n";
+        text += "set /a KRMDEL+=1\r\nif %KRMDEL% lss 20000 goto Repeat\r\n:Deleted\r\n";
     } else {
         RM_log_f("Program %s nelze zrušit, zrušte jej ručně", RM_text(RM_job.program).c_str());
     }
     // The directories left, longest first (the lower slot on a tie). Where the system lets
     // a running program's file go before the program has ended (Wine), the program's
-    // directory is not empty yet when the batch gets there: the removals are then repeated,
-    // a bounded number of times, until that directory is gone.
+    // directory is not empty yet when the batch gets there, and a directory whose removal
+    // waits for the program's end still stands when its parent's turn comes. The removals
+    // are repeated until the program's directory is gone (at most 1000 passes), then while
+    // any directory is left, at most 100 passes in all (a user's file keeps one for good).
     std::wstring program_dir = RM_job.program.substr(0, RM_job.program.find_last_of(L'\\'));
-    std::string dirs, program_dir_line;
+    std::string dirs, still_there, program_dir_line;
     int16_t taken[RM_DIR_SLOTS] = {};
     for (;;) {
         int best = -1;
@@ -142,27 +145,30 @@ int16_t RM_write_batch() {
         std::wstring d = RM_dirs.slot[best];
         if (oem_text(d, path)) {
             dirs += "rmdir \"" + path + "\"\r\n";
+            still_there += "if exist \"" + path + "\" goto Dirs\r\n";
             if (_wcsicmp(d.c_str(), program_dir.c_str()) == 0) program_dir_line = path;
             RM_log_f("Adresář %s bude pravděpodobně zrušen", RM_text(d).c_str());
         } else {
             RM_log_f("Adresář %s nelze zrušit dávkovým souborem, zrušte jej ručně", RM_text(d).c_str());
         }
     }
-    if (program_dir_line.empty()) {
-        text += dirs;
-    } else {
-        text += "set /a KRMRMV=0\r\n:Dirs\r\n" + dirs;
-        text += "if not exist \"" + program_dir_line + "\" goto Done\r\n";
-        text += "set /a KRMRMV+=1\r\nif %KRMRMV% lss 1000 goto Dirs\r\n:Done\r\n";
+    if (!dirs.empty()) {
+        text += "set /a KRMRMV=0\r\n:Dirs\r\n" + dirs + "set /a KRMRMV+=1\r\n";
+        if (!program_dir_line.empty()) {
+            text += "if not exist \"" + program_dir_line + "\" goto Rest\r\n";
+            text += "if %KRMRMV% lss 1000 goto Dirs\r\n:Rest\r\n";
+        }
+        text += "if %KRMRMV% geq 100 goto End\r\n" + still_there;
     }
     // The batch runs in its own directory and deletes itself last.
     text += ":End\r\n";
-    text += in_root ? "del \\~VXLRMV~.BAT\r\n" : "del ~VXLRMV~.BAT\r\n";
+    std::string own_name(name.begin(), name.end()); // the names are ASCII
+    text += (in_root ? "del \\" : "del ") + own_name + "\r\n";
 
     DWORD written = 0;
     bool ok = WriteFile(h.get(), text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
     h.reset();
-    std::wstring batch = dir + BATCH_NAME;
+    std::wstring batch = dir + name;
     if (!ok) {
         DeleteFileW(batch.c_str()); // a cut batch could do something else than its lines say
         return 0;
@@ -178,7 +184,7 @@ int16_t RM_write_batch() {
     UINT sn = GetSystemDirectoryW(system, MAX_PATH + 1);
     if (sn == 0 || sn > MAX_PATH) return 1;
     std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
-    std::wstring line = L"\"" + interpreter + L"\" /d /c " + (in_root ? L"\\" : L"") + BATCH_NAME;
+    std::wstring line = L"\"" + interpreter + L"\" /d /c " + (in_root ? L"\\" : L"") + name;
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;

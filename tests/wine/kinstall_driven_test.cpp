@@ -136,6 +136,24 @@ size_t diskette_capacity(const std::string& remover_file = standins_dir() + "KRE
     return std::max(remover + 30000, programs + 20000) + 1000;
 }
 
+// A plain distribution on three diskettes read from one drive, the first one in; the driver's
+// "pause DISKn" puts in that diskette. The uninstaller is the stand-in unless `remover` names
+// another.
+struct DISKETTE_RUN {
+    WORLD w;
+    std::string floppy;
+    DRIVEN d;
+    explicit DISKETTE_RUN(const std::string& remover = "") {
+        size_t capacity = remover.empty() ? diskette_capacity() : diskette_capacity(remover);
+        w.make_distribution("--plain --capacity " + std::to_string(capacity), remover);
+        floppy = w.root + "\\Disketa\\";
+        fill_from(floppy, w.dist + "DISK1\\");
+        d.pause = [this](const std::string& name) { fill_from(floppy, w.dist + name + "\\"); };
+    }
+    DISKETTE_RUN(const DISKETTE_RUN&) = delete;
+    DISKETTE_RUN& operator=(const DISKETTE_RUN&) = delete;
+};
+
 } // namespace
 
 // A fresh installation from a packed distribution into a target of more than 80
@@ -198,18 +216,14 @@ TEST(KinstallDriven, FreshByKeyboardThenOverTheFirst) {
 // Three diskettes read from one drive: the boxes ask for the second and the third, which
 // are put in while the box is up.
 TEST(KinstallDriven, ThreeDiskettes) {
-    WORLD w;
-    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()));
-    std::string floppy = w.root + "\\Disketa\\";
-    fill_from(floppy, w.dist + "DISK1\\");
-    DRIVEN d;
-    d.pause = [&](const std::string& name) { fill_from(floppy, w.dist + name + "\\"); };
-    ASSERT_EQ(0, d.run(opening(floppy, w.target) + std::vector<std::string>{"click 14", "box \"Vlož DISK2\"",
+    DISKETTE_RUN run;
+    WORLD& w = run.w;
+    ASSERT_EQ(0, run.d.run(opening(run.floppy, w.target) + std::vector<std::string>{"click 14", "box \"Vlož DISK2\"",
                                                                             "pause DISK2", "answer \"Vlož DISK2\" ok",
                                                                             "box \"Vlož DISK3\"", "pause DISK3",
                                                                             "answer \"Vlož DISK3\" ok"} +
                        SUCCESS))
-        << d.log;
+        << run.d.log;
     EXPECT_EQ(installed_tree(), tree(w.target));
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
     EXPECT_EQ(full_record(w, w.entries(w.dist + "DISK1\\"), false, true), records) << show(records);
@@ -224,10 +238,8 @@ TEST(KinstallDriven, ThreeDiskettes) {
 TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
     for (bool by_close : {false, true}) {
         SCOPED_TRACE(by_close ? "close" : "abort button");
-        WORLD w;
-        w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()));
-        std::string floppy = w.root + "\\Disketa\\";
-        fill_from(floppy, w.dist + "DISK1\\");
+        DISKETTE_RUN run;
+        WORLD& w = run.w;
         std::vector<std::string> stop = {"click 14", "box \"Vlož DISK2\"", by_close ? "close" : "click 16",
                                          "pause DISK2", "answer \"Vlož DISK2\" ok",
                                          "answer \"Přerušit instalaci ?\" yes"};
@@ -240,9 +252,7 @@ TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
                                                 "focus 14",
                                                 "close",
                                                 "expect-exit 0"};
-        DRIVEN d;
-        d.pause = [&](const std::string& name) { fill_from(floppy, w.dist + name + "\\"); };
-        ASSERT_EQ(0, d.run(opening(floppy, w.target) + stop + after)) << d.log;
+        ASSERT_EQ(0, run.d.run(opening(run.floppy, w.target) + stop + after)) << run.d.log;
         EXPECT_TRUE(exists(w.target + "EXE\\CONFIG.EXE"));
         EXPECT_FALSE(exists(w.target + "EXE\\KREMOVE.EXE"));
         expect_recorded_prefix(w, w.dist + "DISK1\\");
@@ -278,18 +288,14 @@ TEST(KinstallDriven, AbortAndCloseInsideALargeFile) {
 }
 
 TEST(KinstallDriven, DeclinedCloseDuringTheTransfer) {
-    WORLD w;
-    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity()));
-    std::string floppy = w.root + "\\Disketa\\";
-    fill_from(floppy, w.dist + "DISK1\\");
-    DRIVEN d;
-    d.pause = [&](const std::string& name) { fill_from(floppy, w.dist + name + "\\"); };
-    ASSERT_EQ(0, d.run(opening(floppy, w.target) +
+    DISKETTE_RUN run;
+    WORLD& w = run.w;
+    ASSERT_EQ(0, run.d.run(opening(run.floppy, w.target) +
                        std::vector<std::string>{"click 14", "box \"Vlož DISK2\"", "close", "pause DISK2",
                                                 "answer \"Vlož DISK2\" ok", "answer \"Přerušit instalaci ?\" no",
                                                 "box \"Vlož DISK3\"", "pause DISK3", "answer \"Vlož DISK3\" ok"} +
                        SUCCESS))
-        << d.log;
+        << run.d.log;
     EXPECT_EQ(installed_tree(), tree(w.target));
 }
 
@@ -303,23 +309,20 @@ TEST(KinstallDriven, KilledDuringTheTransferRemovesToNothing) {
     ASSERT_FALSE(desktop.empty());
     EXPECT_EQ(0, unix_run("test", "-d " + sh_quote(unix_path(desktop)) + " -a ! -L " + sh_quote(unix_path(desktop))))
         << desktop;
-    WORLD w;
-    std::string remover = WIDE_n((build_dir() + L"KREMOVE.exe").c_str());
-    w.make_distribution("--plain --capacity " + std::to_string(diskette_capacity(remover)), remover);
-    std::string floppy = w.root + "\\Disketa\\";
-    fill_from(floppy, w.dist + "DISK1\\");
+    DISKETTE_RUN run(WIDE_n((build_dir() + L"KREMOVE.exe").c_str()));
+    WORLD& w = run.w;
     std::vector<std::string> shell = tree(w.shell.root);
-    DRIVEN d;
-    d.pause = [&](const std::string& name) {
-        if (name == "DISK2") fill_from(floppy, w.dist + "DISK2\\");
-        if (name == "KILL") {
+    auto put_in = run.d.pause;
+    run.d.pause = [&](const std::string& name) {
+        if (name == "KILL")
             EXPECT_TRUE(kill_program(L"KINSTALL.exe"));
-        }
+        else
+            put_in(name);
     };
-    ASSERT_EQ(0, d.run(opening(floppy, w.target) + std::vector<std::string>{"click 14", "box \"Vlož DISK2\"",
-                                                                            "pause DISK2", "answer \"Vlož DISK2\" ok",
-                                                                            "box \"Vlož DISK3\"", "pause KILL"}))
-        << d.log;
+    ASSERT_EQ(0, run.d.run(opening(run.floppy, w.target) +
+                           std::vector<std::string>{"click 14", "box \"Vlož DISK2\"", "pause DISK2",
+                                                    "answer \"Vlož DISK2\" ok", "box \"Vlož DISK3\"", "pause KILL"}))
+        << run.d.log;
     ASSERT_TRUE(exists(w.target + "EXE\\KREMOVE.EXE"));
     EXPECT_TRUE(exists(w.target + "SLIB\\ZNAČKY.S32"));
     EXPECT_EQ(0, run_program(W(w.target + "EXE\\KREMOVE.EXE"), L"-r", W(w.root), 120000));

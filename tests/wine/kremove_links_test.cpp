@@ -489,9 +489,9 @@ TEST(KremoveRoots, AnotherPathToTheInstallation) {
     delete_key(HKEY_LOCAL_MACHINE, "SOFTWARE\\VXL");
 }
 
-// The batch is created as a new file: an existing \~VXLRMV~.BAT that is a hard link, a link
-// or a dangling link is never written through (the batch goes to the temporary directory);
-// a plain old one is replaced.
+// The batch is created as a new file: an existing \~VXLRMV~.BAT, whatever it is (another
+// removal's batch still running, a hard link, a link or a dangling link), is left as it was
+// and never written through; the batch takes the next free name and deletes itself there.
 TEST(KremoveBatch, NeverWrittenThrough) {
     const std::string out = "C:\\KRMBAT_OUT";
     for (int form = 0; form < 4; form++) {
@@ -513,17 +513,47 @@ TEST(KremoveBatch, NeverWrittenThrough) {
             put(KRM_BATCH, "old batch");
             break;
         }
-        krm_remove_via_temp_batch("KRMBATL");
+        {
+            FAKE_INSTALL inst("KRMBATL");
+            inst.record([&] {
+                UNINST_add_dir(inst.target.c_str());
+                UNINST_add_dir(inst.exe.c_str());
+            });
+            EXPECT_EQ(0, inst.run(L"-r"));
+            EXPECT_TRUE(eventually([&] { return !exists(inst.target); }));
+            EXPECT_TRUE(krm_batch_done(KRM_BATCH));
+        }
         expect_victims(out, {"victim.txt"});
         EXPECT_FALSE(exists(out + "\\created.txt"));
-        if (form == 3)
-            EXPECT_TRUE(krm_batch_done()); // replaced, ran, deleted itself
-        else
-            EXPECT_EQ(0, unix_run("test", "-e " + sh_quote(unix_path(KRM_BATCH)) + " -o -L " +
-                                              sh_quote(unix_path(KRM_BATCH)))); // left as it was
+        if (form == 3) {
+            EXPECT_EQ("old batch", slurp(KRM_BATCH));
+        }
+        EXPECT_EQ(0, unix_run("test", "-e " + sh_quote(unix_path(KRM_BATCH)) + " -o -L " +
+                                          sh_quote(unix_path(KRM_BATCH)))); // left as it was
         unix_remove(KRM_BATCH);
     }
     remove_tree(out);
+}
+
+// Two removals at once (two installations on one drive): each writes its own batch, neither
+// replaces the other's, and both installations go to nothing.
+TEST(KremoveBatch, TwoRemovalsAtOnce) {
+    FAKE_INSTALL first("KRMTWO1"), second("KRMTWO2");
+    for (FAKE_INSTALL* inst : {&first, &second}) {
+        make_dirs(inst->at("LIB"));
+        put(inst->at("LIB\\own.s32"));
+        inst->record([&] {
+            UNINST_add_dir(inst->target.c_str());
+            UNINST_add_dir(inst->exe.c_str());
+            UNINST_add_dir(inst->at("LIB").c_str());
+            UNINST_add_file(inst->at("LIB\\own.s32").c_str());
+        });
+    }
+    RUNNING_PROGRAM a(W(first.program()), L"-r", L""), b(W(second.program()), L"-r", L"");
+    EXPECT_EQ(0, a.wait_exit(60000));
+    EXPECT_EQ(0, b.wait_exit(60000));
+    EXPECT_TRUE(krm_batch_done());
+    EXPECT_TRUE(eventually([&] { return !exists(first.target) && !exists(second.target); }));
 }
 
 namespace {

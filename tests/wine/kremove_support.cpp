@@ -39,8 +39,19 @@ void FAKE_INSTALL::record(const std::function<void()>& adds, const std::string& 
     SetCurrentDirectoryW(old);
 }
 
-bool krm_batch_done() {
-    return eventually([] { return !exists(KRM_BATCH); });
+std::vector<std::string> krm_batches() {
+    std::vector<std::string> names;
+    for (char c : std::string("V123456789"))
+        names.push_back(std::string("C:\\~VXLRM") + c + "~.BAT");
+    return names;
+}
+
+bool krm_batch_done(const std::string& kept) {
+    return eventually([&] {
+        for (const std::string& name : krm_batches())
+            if (name != kept && exists(name)) return false;
+        return true;
+    });
 }
 
 void krm_remove_via_temp_batch(const std::string& name) {

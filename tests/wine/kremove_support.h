@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/run.h"
 #include "support/win_files.h"
@@ -33,8 +34,13 @@ public:
     long run(const wchar_t* args) const { return run_program(W(program()), args, L"", 60000); }
 };
 
-// The clean-up batch has done its lines (it deletes itself last).
-bool krm_batch_done();
+// The names a clean-up batch takes in C:\, the first free one: KRM_BATCH, then
+// C:\~VXLRM1~.BAT to C:\~VXLRM9~.BAT.
+std::vector<std::string> krm_batches();
+
+// The clean-up batches have done their lines (each deletes itself last); `kept` is a file of
+// one of their names that is no batch of a removal.
+bool krm_batch_done(const std::string& kept = "");
 
 // Installs C:\<name> recording only its two directories, removes it with "-r" and checks
 // that the whole installation and the batch in the temporary directory are gone.

@@ -369,9 +369,11 @@ TEST(Kremove, CzechPathsInBatch) {
 // When the batch cannot be written in the root of the drive, it goes to the temporary
 // directory and deletes itself there.
 TEST(Kremove, BatchInTemporaryDirectory) {
-    make_dirs(KRM_BATCH); // a directory of the batch's name takes its place
+    for (const std::string& name : krm_batches())
+        make_dirs(name); // directories of the batch's names take their places
     krm_remove_via_temp_batch("KRMTEMP");
-    RemoveDirectoryW(W(KRM_BATCH).c_str());
+    for (const std::string& name : krm_batches())
+        RemoveDirectoryW(W(name).c_str());
 }
 
 // What a removal may touch, checked directly.
