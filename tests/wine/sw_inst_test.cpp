@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "common/mm.h"
@@ -182,10 +183,24 @@ TEST(InstallerForm, FailedRunReturnsToReady) {
 
 namespace {
 std::vector<int32_t> progress_seen;
+std::atomic<int> samples_taken(0);
 C_SBAR* progress_bar_of = nullptr;
 void CALLBACK sample_progress(HWND, UINT, UINT_PTR, DWORD) {
     for (const SBAR_PROGRESS_RECORD& p : progress_bar_of->progress)
         if (p.active) progress_seen.push_back(p.current);
+    samples_taken++;
+}
+void (*shown_hook)(uint64_t, uint64_t) = nullptr;
+bool held = false;
+// On the run's thread, halfway through the large file: waits for a few samples, so that the
+// window thread is seen showing the bar there however fast the file unpacks.
+void hold_inside(uint64_t done, uint64_t size) {
+    shown_hook(done, size);
+    if (held || size < (8u << 20) || done < size / 2) return;
+    held = true;
+    int start = samples_taken;
+    for (int i = 0; i < 400 && samples_taken < start + 5; i++)
+        Sleep(5);
 }
 } // namespace
 
@@ -200,9 +215,15 @@ TEST(InstallerForm, ProgressBarFollowsTheBytes) {
     uint32_t saved = SW_INST_progress_ms;
     SW_INST_progress_ms = 0; // every step, so that the samples see them all
     UINT_PTR timer = SetTimer(nullptr, 0, 1, sample_progress);
+    held = false;
     SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    ASSERT_EQ(1, s->running);
+    // The worker is past the form's start; the hook is read per block.
+    shown_hook = INST_bytes_hook;
+    INST_bytes_hook = hold_inside;
     wait_for_run(s);
     KillTimer(nullptr, timer);
+    EXPECT_TRUE(held);
     SW_INST_progress_ms = saved;
     EXPECT_EQ("Instalace proběhla úspěšně", SCRIPT().texts(REPORT_MESSAGE).back());
     ASSERT_FALSE(progress_seen.empty());
