@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/args.h"
+#include "common/hold.h"
 #include "common/wide.h"
-#include "win/hold.h"
 
 static std::vector<std::string>& args() {
     static std::vector<std::string> list;

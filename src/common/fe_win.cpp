@@ -9,8 +9,8 @@
 
 #include "common/fe.h"
 #include "common/file.h"
+#include "common/hold.h"
 #include "common/wide.h"
-#include "win/hold.h"
 
 FILE* FILE_sys_open(const char* name, const char* mode) {
     return _wfopen(WIDE_w(name).c_str(), WIDE_w(mode).c_str());

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/fe.h"
+#include "common/hold.h"
 #include "inst/inst.h"
 #include "inst/urec.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/fe.h"
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
@@ -15,7 +16,6 @@
 #include "inst/urec.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char MSG_CHANGE_DIR[] = "Nelze změnit adresář na disku %s";

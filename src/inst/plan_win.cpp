@@ -8,13 +8,13 @@
 
 #include "common/fe.h"
 #include "common/file.h"
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
 #include "inst/ipath.h"
 #include "inst/plan.h"
 #include "inst/urec.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char MSG_NO_FILE[] = "Chybná cesta/soubor nenalezen: %s";

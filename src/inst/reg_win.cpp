@@ -4,9 +4,9 @@
 #include <cwchar>
 #include <string>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/reg.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/co.h"
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
@@ -14,7 +15,6 @@
 #include "inst/urec.h"
 #include "resources/version.h"
 #include "swin/wco.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/inst.h"
-#include "win/hold.h"
 
 long INST_run_program(const char* program, const char* arguments, const char* work_dir) {
     if (!program) return -1;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/inst.h"
 #include "inst/reg.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";

@@ -10,11 +10,11 @@
 
 #include "common/co.h"
 #include "common/fe.h"
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/inst.h"
 #include "inst/reg.h"
 #include "inst/urec.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "inst";

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "common/cz.h"
+#include "common/wide.h"
+
 // Variant indexes of a row: plain, Shift, Alt, Ctrl.
 enum { PLAIN, SHIFT, ALT, CTRL };
 
@@ -95,4 +98,15 @@ uint16_t KEY_capital(uint16_t code) {
     if (code >= KB_CZ_FIRST && code <= KB_CZ_FIRST + 5) return (uint16_t)(code + 6);
     if (code >= KB_CZ_FIRST + 12 && code <= KB_CZ_FIRST + 20) return (uint16_t)(code + 9);
     return code;
+}
+
+char KEY_typed_char(uintptr_t unit) {
+    int b = WIDE_byte((uint32_t)(unit & 0xFFFF));
+    return b < 0 ? 0 : (char)b;
+}
+
+char KEY_fold(char c) {
+    CZ_char_to_ascii(&c);
+    CZ_char_upper(&c);
+    return c;
 }

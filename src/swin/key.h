@@ -2,6 +2,9 @@
 // translations from virtual keys and typed characters into them.
 #pragma once
 #include <cstdint>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 // The keys of the first rows come in up to four variants: plain, Shift, Alt, Ctrl.
 enum {
@@ -168,9 +171,27 @@ enum {
 // A virtual key with the Shift, Alt and Ctrl states (nonzero: held); a key with more than
 // one of them held has no code, except Ctrl+Break.
 uint16_t KEY_from_virtual(int32_t vk, int16_t shift, int16_t alt, int16_t ctrl);
+// The CP1250 character of a typed character message (WM_CHAR, WM_SYSCHAR, WM_MENUCHAR:
+// its UTF-16 unit in the low word), 0 when the code page has none.
+char KEY_typed_char(uintptr_t unit);
+// A CP1250 character reduced to its base ASCII letter and upper-cased: the form in which
+// typed characters meet mnemonics.
+char KEY_fold(char c);
 // A typed CP1250 character (WM_CHAR).
 uint16_t KEY_from_char(char c);
 // Alt with an upper-cased character (WM_SYSCHAR, menu mnemonics): digits and capital letters.
 uint16_t KEY_from_alt_char(char c);
 // The code of a small letter's capital form; every other code unchanged.
 uint16_t KEY_capital(uint16_t code);
+
+#ifdef _WIN32
+// The modifier keys held as the message being handled was sent.
+struct KEY_MODIFIERS {
+    bool shift, ctrl, alt;
+    int count() const { return (int)shift + (int)ctrl + (int)alt; }
+};
+inline KEY_MODIFIERS KEY_modifiers_held() {
+    auto held = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+    return {held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
+}
+#endif

@@ -9,11 +9,15 @@
 struct PFU_ENTRY;
 struct C_SBAR;
 
-// The object a menu serves: it supplies the top-level table and is handed to submenu
-// providers and handlers.
+// The object a menu serves: it supplies the top-level table and the texts of its entries'
+// ids, and is handed to submenu providers and handlers.
 struct MENU_SOURCE {
     PFU_ENTRY* (*top_entries)(MENU_SOURCE* source); // null or a null table: no bar
     int16_t show_bar;                               // 0 keeps the bar off the window
+    // An entry's menu text (its mnemonic marked with '&') and its help text for the status
+    // bar; each text stays valid while the menu is used. Without them the texts are empty.
+    const char* (*menu_text)(int32_t id);
+    const char* (*help_text)(int32_t id);
 };
 
 enum { MENU_LEVELS = 10 };

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/wide.h"
-#include "menu/menu_msg.h"
+#include "swin/key.h"
 #include "swin/sbar.h"
 #include "swin/wgd.h"
-#include "swin2/scr_units.h"
-#include "win/hold.h"
 #include "win/pfu.h"
 #include "win/we.h"
 
@@ -55,6 +54,13 @@ static int32_t bar_offset(C_MENU* m) {
     if (!m->bar) return 0;
     int n = GetMenuItemCount(m->bar);
     return n > (int)items_of(m->top_entries, true).size() ? 1 : 0;
+}
+
+static const char* menu_text(const C_MENU* m, int32_t id) {
+    return m->source && m->source->menu_text ? m->source->menu_text(id) : "";
+}
+static const char* help_text(const C_MENU* m, int32_t id) {
+    return m->source && m->source->help_text ? m->source->help_text(id) : "";
 }
 
 static int32_t find_level(C_MENU* m, HMENU menu) {
@@ -122,7 +128,7 @@ int16_t MENU_attach(C_MENU* m, HWND window) {
         UINT flags = MF_STRING;
         if (e->state & PFU_RIGHT) flags |= MF_RIGHTJUSTIFY;
         UINT_PTR id = item_id(e, &flags);
-        AppendMenuW(m->bar, flags, id, WIDE_w(MSG_menu_text(e->id)).c_str());
+        AppendMenuW(m->bar, flags, id, WIDE_w(menu_text(m, e->id)).c_str());
     }
     if (window) {
         bool show = !m->source || m->source->show_bar;
@@ -146,7 +152,7 @@ int16_t MENU_refresh(C_MENU* m, int32_t id) {
 }
 
 // Fills a popup from its table; the items' data are their menu texts.
-static void fill_popup(HMENU popup, PFU_ENTRY* table) {
+static void fill_popup(const C_MENU* m, HMENU popup, PFU_ENTRY* table) {
     for (PFU_ENTRY* e : items_of(table, false)) {
         if (is_separator(e)) {
             AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
@@ -155,7 +161,7 @@ static void fill_popup(HMENU popup, PFU_ENTRY* table) {
         UINT flags = MF_OWNERDRAW;
         if (e->state & PFU_CHECKED) flags |= MF_CHECKED;
         UINT_PTR id = item_id(e, &flags);
-        AppendMenuW(popup, flags, id, (LPCWSTR)MSG_menu_text(e->id));
+        AppendMenuW(popup, flags, id, (LPCWSTR)menu_text(m, e->id));
     }
 }
 
@@ -197,7 +203,7 @@ LRESULT MENU_init_popup(C_MENU* m, HMENU popup, LPARAM lparam) {
     if (WE_BROKEN(!e->submenu)) return 0;
     PFU_ENTRY* table = e->submenu(m->source);
     if (!open_level(m, parent, popup, table, index)) return 0;
-    fill_popup(popup, table);
+    fill_popup(m, popup, table);
     return 0;
 }
 
@@ -234,7 +240,7 @@ LRESULT MENU_select(C_MENU* m, WPARAM wparam, LPARAM lparam) {
             }
     }
     if (!found) return 0;
-    SBAR_set_text(m->status_bar, 0, MSG_help_text(found->id));
+    SBAR_set_text(m->status_bar, 0, help_text(m, found->id));
     m->help_shown = 1;
     return 0;
 }
@@ -254,9 +260,9 @@ int16_t MENU_measure_item(HWND window, WPARAM id, MEASUREITEMSTRUCT* item) {
 // The entry of the level whose menu text is the item's text.
 static PFU_ENTRY* entry_by_text(C_MENU* m, int32_t level, const char* text) {
     for (PFU_ENTRY* e : level_items(m, level))
-        if (!is_separator(e) && MSG_menu_text(e->id) == text) return e;
+        if (!is_separator(e) && menu_text(m, e->id) == text) return e;
     for (PFU_ENTRY* e : level_items(m, level))
-        if (!is_separator(e) && strcmp(MSG_menu_text(e->id), text) == 0) return e;
+        if (!is_separator(e) && strcmp(menu_text(m, e->id), text) == 0) return e;
     return nullptr;
 }
 
@@ -373,14 +379,14 @@ LRESULT MENU_char(C_MENU* m, WPARAM wparam, LPARAM lparam) {
     int32_t level = find_level(m, (HMENU)lparam);
     if (level < 0) return close;
     int b = WIDE_byte(LOWORD(wparam));
-    char typed = SCR_fold(b < 0 ? 0 : (char)b);
+    char typed = KEY_fold(b < 0 ? 0 : (char)b);
     std::vector<PFU_ENTRY*> items = level_items(m, level);
     int32_t offset = level == 0 ? bar_offset(m) : 0;
     for (size_t i = 0; typed && i < items.size(); i++) {
         if (is_separator(items[i])) continue;
-        const char* text = MSG_menu_text(items[i]->id);
+        const char* text = menu_text(m, items[i]->id);
         const char* amp = strchr(text, '&');
-        if (amp && amp[1] && SCR_fold(amp[1]) == typed) return execute + (LRESULT)(i + offset);
+        if (amp && amp[1] && KEY_fold(amp[1]) == typed) return execute + (LRESULT)(i + offset);
     }
     return level == 0 ? close + (LRESULT)items.size() : 0;
 }
@@ -407,7 +413,7 @@ int16_t MENU_popup_at(C_MENU* m, PFU_ENTRY* table, int32_t x, int32_t y) {
         DestroyMenu(popup);
         return 0;
     }
-    fill_popup(popup, table);
+    fill_popup(m, popup, table);
     {
         WGD_MODAL modal;
         TrackPopupMenu(popup, TPM_LEFTBUTTON, x, y, 0, m->window, nullptr);

@@ -19,7 +19,7 @@ int32_t SBAR_fill_width(int32_t minimum, int32_t maximum, int32_t current, doubl
 #ifdef _WIN32
 #include <windows.h>
 
-#include "win/hold.h"
+#include "common/hold.h"
 
 struct SBAR_PROGRESS_RECORD {
     int16_t active;

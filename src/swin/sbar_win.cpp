@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
@@ -145,8 +146,8 @@ LRESULT get_text(C_SBAR* bar, WPARAM size, wchar_t* buffer) {
 }
 
 LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_SBAR* bar = WGD_window_object<C_SBAR>(w, message, lparam);
-    if (!bar) return DefWindowProcW(w, message, wparam, lparam);
+    C_SBAR* bar = WINDOW_BINDING<C_SBAR>::on(w, message, lparam);
+    if (!bar || bar->window != w) return DefWindowProcW(w, message, wparam, lparam);
     switch (message) {
     case WM_SIZE:
         on_size(bar, LOWORD(lparam));
@@ -171,10 +172,6 @@ LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
         return get_text(bar, wparam, (wchar_t*)lparam);
     case WM_GETTEXTLENGTH:
         return (LRESULT)WIDE_w(bar->field_text[0]).size();
-    case WM_DESTROY:
-        SetWindowLongPtrW(w, 0, 0);
-        bar->window = nullptr;
-        return 0;
     }
     return DefWindowProcW(w, message, wparam, lparam);
 }
@@ -207,7 +204,7 @@ int16_t SBAR_create(C_SBAR*& bar, const int16_t* context) {
 void SBAR_destroy(C_SBAR*& bar) {
     if (!bar) return;
     // The window goes with its parent; from here on it must not reach the object.
-    if (bar->window && IsWindow(bar->window)) SetWindowLongPtrW(bar->window, 0, 0);
+    if (bar->window && IsWindow(bar->window)) WINDOW_BINDING<C_SBAR>::unbind(bar->window);
     MM_destroy(bar, SRC, __LINE__);
 }
 
@@ -220,7 +217,6 @@ int16_t SBAR_open_window(C_SBAR* bar, HWND parent) {
         c = {};
         c.cbSize = sizeof c;
         c.lpfnWndProc = window_proc;
-        c.cbWndExtra = sizeof(LONG_PTR);
         c.hInstance = instance;
         c.hbrBackground = (HBRUSH)(COLOR_MENU + 1);
         c.lpszClassName = CLASS_NAME;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/hold.h"
+
 enum {
     UCC_KEY_SET = WM_USER + 1, // key code in wparam
     UCC_KEY_GET = WM_USER + 2,
@@ -15,7 +17,7 @@ enum {
 struct C_UCC_KEY {
     HWND window;
     uint16_t key;
-    HFONT font; // the font given with WM_SETFONT, or none
+    BORROWED_FONT font; // the font given with WM_SETFONT, or none
 };
 
 LRESULT CALLBACK UCC_KEY_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam);

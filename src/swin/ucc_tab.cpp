@@ -496,6 +496,113 @@ void TAB_fit_columns(TAB_MODEL* m, int32_t width) {
     m->columns[n - 1].width = room - given - 1;
 }
 
+void TAB_set_colour(C_TABLE_ITEM* c, uint32_t colour, int32_t palette_index) {
+    c->colour = colour;
+    c->palette_index = palette_index;
+}
+void TAB_set_picture(const TAB_MODEL* m, C_TABLE_ITEM* c, void* picture, int32_t width, int32_t height) {
+    if (c->picture && m->release_picture) m->release_picture(c->picture);
+    c->picture = picture;
+    c->picture_width = width;
+    c->picture_height = height;
+}
+void TAB_take_text(C_TABLE_ITEM* c, char* text) {
+    ST_free(c->text);
+    c->text = text;
+}
+void TAB_set_check(C_TABLE_ITEM* c, bool checked) { c->check = checked ? 1 : 0; }
+void TAB_set_type(C_TABLE_ITEM* c, int16_t type) { c->type = type; }
+void TAB_set_enabled(C_TABLE_ITEM* c, bool enabled) { c->enabled = enabled ? 1 : 0; }
+void TAB_use_background(C_TABLE_ITEM* c, bool use) { c->use_background = use ? 1 : 0; }
+void TAB_set_background(C_TABLE_ITEM* c, uint32_t colour) { c->background = colour; }
+void TAB_set_text_colour(C_TABLE_ITEM* c, uint32_t colour) {
+    c->text_colour = colour;
+    c->use_text_colour = 1;
+}
+
+int32_t TAB_data_height(const TAB_VIEW& v) {
+    return std::max<int32_t>(0, v.height - v.header_height - v.footer_height);
+}
+
+int32_t TAB_row_below(const TAB_MODEL* m, int32_t y) {
+    int32_t lo = 0, hi = m->row_count;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (m->rows[mid]->bottom <= y) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+int32_t TAB_row_from(const TAB_MODEL* m, int32_t y) {
+    int32_t lo = 0, hi = m->row_count;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (m->rows[mid]->top < y) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+int32_t TAB_max_scroll_y(const TAB_MODEL* m, const TAB_VIEW& v) {
+    int32_t over = v.content_height - TAB_data_height(v);
+    if (over <= 0 || m->row_count <= 0) return 0;
+    int32_t p = std::min(TAB_row_from(m, over), m->row_count - 1);
+    return m->rows[p]->top;
+}
+
+void TAB_clamp_scroll(const TAB_MODEL* m, TAB_VIEW* v) {
+    v->scroll_x = std::max(0, std::min(v->scroll_x, v->content_width - v->width));
+    v->scroll_y = std::max(0, std::min(v->scroll_y, TAB_max_scroll_y(m, *v)));
+    int32_t p = TAB_row_below(m, v->scroll_y);
+    if (p < m->row_count) v->scroll_y = m->rows[p]->top;
+}
+
+bool TAB_fully_visible(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position) {
+    const C_UCC_TABLE_ROW* r = TAB_row_at(m, position);
+    return r && r->top >= v.scroll_y && r->bottom <= v.scroll_y + TAB_data_height(v);
+}
+
+TAB_RECT TAB_row_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position) {
+    TAB_RECT r = {0, 0, v.width, 0};
+    if (position == TAB_HEADER_POSITION) {
+        r.bottom = v.header_height;
+    } else if (position == TAB_FOOTER_POSITION) {
+        r.top = v.height - v.footer_height;
+        r.bottom = v.height;
+    } else if (const C_UCC_TABLE_ROW* row = TAB_row_at(m, position)) {
+        r.top = v.header_height + row->top - v.scroll_y;
+        r.bottom = r.top + row->height;
+    }
+    return r;
+}
+
+TAB_RECT TAB_cell_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position, int32_t column) {
+    TAB_RECT r = TAB_row_rect(m, v, position);
+    if (column >= 0 && column < m->used_columns) {
+        r.left = m->columns[column].left;
+        r.right = m->columns[column].right;
+    }
+    return r;
+}
+
+TAB_HIT TAB_hit(const TAB_MODEL* m, const TAB_VIEW& v, int32_t x, int32_t y) {
+    TAB_HIT h = {TAB_AREA_NONE, -1, -1};
+    for (int32_t i = 0; i < m->used_columns; i++)
+        if (x >= m->columns[i].left && x < m->columns[i].right) h.column = i;
+    if (x < 0 || y < 0 || x >= v.width || y >= v.height) return h;
+    if (m->show_header && y < v.header_height) {
+        h.area = TAB_AREA_HEADER;
+    } else if (m->show_footer && y >= v.height - v.footer_height) {
+        h.area = TAB_AREA_FOOTER;
+    } else {
+        h.area = TAB_AREA_DATA;
+        int32_t p = TAB_row_below(m, y - v.header_height + v.scroll_y);
+        if (p < m->row_count) h.row = p;
+    }
+    return h;
+}
+
 bool TAB_pattern_pixel(const TAB_PATTERN_RECORD* p, int32_t x, int32_t y) {
     if (!p || p->rows <= 0 || p->bytes_per_row <= 0 || p->bytes_per_row > 32 || x < 0 || y < 0) return false;
     unsigned char byte = p->bits[y % p->rows][(x / 8) % p->bytes_per_row];

@@ -121,6 +121,18 @@ C_TABLE_ITEM* TAB_make_cell(TAB_MODEL* m, C_UCC_TABLE_ROW* r, int32_t column);
 TAB_COLUMN* TAB_make_column(TAB_MODEL* m, int32_t column);
 // Sets a cell's text (a null text is one space); 0 without memory.
 int16_t TAB_set_text(TAB_MODEL* m, uint32_t key, int32_t column, const char* text);
+// A cell's fields, as the control's messages set them.
+void TAB_set_colour(C_TABLE_ITEM* c, uint32_t colour, int32_t palette_index); // -1: given directly
+// The picture (owned by the cell from here on) and its size; the one before is released.
+void TAB_set_picture(const TAB_MODEL* m, C_TABLE_ITEM* c, void* picture, int32_t width, int32_t height);
+// Gives the cell an allocated text (ST_dup), freeing the one before; null leaves none.
+void TAB_take_text(C_TABLE_ITEM* c, char* text);
+void TAB_set_check(C_TABLE_ITEM* c, bool checked);
+void TAB_set_type(C_TABLE_ITEM* c, int16_t type);
+void TAB_set_enabled(C_TABLE_ITEM* c, bool enabled);
+void TAB_use_background(C_TABLE_ITEM* c, bool use);
+void TAB_set_background(C_TABLE_ITEM* c, uint32_t colour);
+void TAB_set_text_colour(C_TABLE_ITEM* c, uint32_t colour); // and uses it
 // Recomputes the used column count (the header and footer count when shown).
 int32_t TAB_count_columns(TAB_MODEL* m);
 
@@ -149,6 +161,48 @@ int32_t TAB_place_rows(TAB_MODEL* m, int32_t line_height);
 // Distributes `width` - 1 over the used columns by their real widths.
 void TAB_fit_columns(TAB_MODEL* m, int32_t width);
 
+// The view: what the control's client size and offsets show of the placed rows and columns
+// (TAB_place_rows, and the columns' left and right edges, which already take the
+// horizontal offset). The header lies at the top of the client area, the footer at its
+// bottom, the data rows between them.
+struct TAB_VIEW {
+    int32_t width, height;                 // the client area
+    int32_t header_height, footer_height;  // 0 for a row not shown
+    int32_t scroll_x, scroll_y;            // offsets into the content
+    int32_t content_width, content_height; // the columns' widths and the rows' heights summed
+};
+struct TAB_RECT {
+    int32_t left, top, right, bottom;
+};
+enum { TAB_AREA_NONE, TAB_AREA_HEADER, TAB_AREA_DATA, TAB_AREA_FOOTER };
+struct TAB_HIT {
+    int area;            // TAB_AREA_NONE outside the client area
+    int32_t column, row; // -1 when none; row: display position in the data area
+};
+enum { TAB_HEADER_POSITION = -1, TAB_FOOTER_POSITION = -2 };
+
+// The height between the header and the footer, never below 0.
+int32_t TAB_data_height(const TAB_VIEW& v);
+// The first row whose bottom lies below content y, row_count when none.
+int32_t TAB_row_below(const TAB_MODEL* m, int32_t y);
+// The first row whose top lies at or below content y, row_count when none.
+int32_t TAB_row_from(const TAB_MODEL* m, int32_t y);
+// The largest vertical offset: the top of the first row from which the last row shows
+// whole (a last row taller than the data area shows its top); 0 when everything fits.
+int32_t TAB_max_scroll_y(const TAB_MODEL* m, const TAB_VIEW& v);
+// The offsets within their ranges, the vertical one moved to the top of the first row
+// that is not wholly above it.
+void TAB_clamp_scroll(const TAB_MODEL* m, TAB_VIEW* v);
+// Whether the row at a display position shows whole in the data area.
+bool TAB_fully_visible(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position);
+// The client rectangle of a row across the whole width: a display position, or the header
+// or footer position; empty (top = bottom = 0) for a position without a row.
+TAB_RECT TAB_row_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position);
+// The cell of a column in that row; a column outside the used ones gives the whole row.
+TAB_RECT TAB_cell_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position, int32_t column);
+// What lies at client point (x, y). The column is found by x even outside the area.
+TAB_HIT TAB_hit(const TAB_MODEL* m, const TAB_VIEW& v, int32_t x, int32_t y);
+
 // A fill-pattern record: the two counts, the rest of a 66-byte header, then the pattern's
 // rows of 32 bytes each.
 struct TAB_PATTERN_RECORD {
@@ -162,6 +216,8 @@ bool TAB_pattern_pixel(const TAB_PATTERN_RECORD* p, int32_t x, int32_t y);
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "common/hold.h"
 
 // Messages. Cell messages take the row key in the high 16 bits of wparam and the column in
 // the low 16 bits (TAB_CELL); "by position" ones the row's display position instead.
@@ -283,8 +339,8 @@ int32_t TAB_copy_selection(HWND table, int32_t* keys, int32_t* columns, int32_t 
 struct C_UCC_TABLE {
     HWND window, tooltip;
     HCURSOR arrow_cursor, resize_cursor;
-    HFONT font;
-    HBITMAP back_buffer;
+    BORROWED_FONT font; // given with WM_SETFONT
+    HOLD_BITMAP back_buffer;
     int32_t back_width, back_height;
     TAB_MODEL model;
     int32_t cursor_column, cursor_row;

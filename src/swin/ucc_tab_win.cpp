@@ -9,30 +9,28 @@
 #include <cstring>
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
+#include "swin/key.h"
+#include "swin/ucc.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "swin2/bw.h"
-#include "swin2/ucc.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin\\ucc_tab";
 static const char SECTION[] = "UCC_TAB_table_window";
 
 enum { EDGE_GRIP = 5, TIP_MARGIN = 4, SEARCH_GREEN = RGB(0, 255, 0), EMPHASIS = RGB(166, 202, 240) };
-enum { AREA_NONE, AREA_HEADER, AREA_DATA, AREA_FOOTER };
+enum { AREA_NONE = TAB_AREA_NONE, AREA_HEADER = TAB_AREA_HEADER, AREA_DATA = TAB_AREA_DATA, AREA_FOOTER = TAB_AREA_FOOTER };
 enum { VIEW_NONE, VIEW_NEAREST, VIEW_TOP };
 
-namespace {
-struct HIT {
-    int area;
-    int32_t column, row; // row: display position in the data area
-};
-} // namespace
+typedef TAB_HIT HIT;
 
 C_UCC_TABLE* UCC_TABLE_of(HWND w) { return UCC_object<C_UCC_TABLE>(w); }
+
+// The tooltip popup is bound to the table's object, as its tooltip.
+typedef WINDOW_BINDING<C_UCC_TABLE, &C_UCC_TABLE::tooltip> TOOLTIP_BINDING;
 
 static void release_picture(void* p) { DeleteObject((HGDIOBJ)p); }
 
@@ -55,7 +53,7 @@ static void changed(C_UCC_TABLE* t) {
 }
 
 static HFONT font_of(const C_UCC_TABLE* t) {
-    return t->font ? t->font : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+    return t->font ? t->font.get() : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
 
 static void measure_line(C_UCC_TABLE* t) {
@@ -122,45 +120,18 @@ static int32_t content_width(HDC dc, const C_UCC_TABLE* t, const C_TABLE_ITEM* c
 // ---------------------------------------------------------------------------
 // Layout and scrolling.
 
-static int32_t data_top(const C_UCC_TABLE* t) { return t->header_height; }
-static int32_t data_height(const C_UCC_TABLE* t) {
+// The view as the arithmetic of the model takes it: the client size and the offsets.
+static TAB_VIEW view(const C_UCC_TABLE* t) {
     RECT c;
     GetClientRect(t->window, &c);
-    return std::max<int32_t>(0, c.bottom - t->header_height - t->footer_height);
+    return {c.right,     c.bottom,    t->header_height,  t->footer_height,
+            t->scroll_x, t->scroll_y, t->content_width, t->content_height};
 }
+static RECT rect(const TAB_RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// The first row whose bottom lies below content y, row_count when none.
-static int32_t row_below(const C_UCC_TABLE* t, int32_t y) {
-    const TAB_MODEL* m = &t->model;
-    int32_t lo = 0, hi = m->row_count;
-    while (lo < hi) {
-        int32_t mid = lo + (hi - lo) / 2;
-        if (m->rows[mid]->bottom <= y) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
-}
-
-// The first row whose top lies at or below content y.
-static int32_t row_from(const C_UCC_TABLE* t, int32_t y) {
-    const TAB_MODEL* m = &t->model;
-    int32_t lo = 0, hi = m->row_count;
-    while (lo < hi) {
-        int32_t mid = lo + (hi - lo) / 2;
-        if (m->rows[mid]->top < y) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
-}
-
-// The lowest vertical offset: a row top from which the last row still shows whole.
-static int32_t max_scroll_y(const C_UCC_TABLE* t) {
-    int32_t over = t->content_height - data_height(t);
-    if (over <= 0) return 0;
-    // A last row taller than the data area shows its top.
-    int32_t p = std::min(row_from(t, over), t->model.row_count - 1);
-    return t->model.rows[p]->top;
-}
+static int32_t data_height(const C_UCC_TABLE* t) { return TAB_data_height(view(t)); }
+static int32_t row_below(const C_UCC_TABLE* t, int32_t y) { return TAB_row_below(&t->model, y); }
+static int32_t row_from(const C_UCC_TABLE* t, int32_t y) { return TAB_row_from(&t->model, y); }
 
 static void place_columns(C_UCC_TABLE* t) {
     TAB_MODEL* m = &t->model;
@@ -180,12 +151,10 @@ static void bars_changed(C_UCC_TABLE* t) {
 
 // Clamps the offsets, snaps the first partly visible row to the top and sets the bars.
 static void apply_scroll(C_UCC_TABLE* t) {
-    RECT c;
-    GetClientRect(t->window, &c);
-    t->scroll_x = std::max(0, std::min(t->scroll_x, t->content_width - (int32_t)c.right));
-    t->scroll_y = std::max(0, std::min(t->scroll_y, max_scroll_y(t)));
-    int32_t p = row_below(t, t->scroll_y);
-    if (p < t->model.row_count) t->scroll_y = t->model.rows[p]->top;
+    TAB_VIEW v = view(t);
+    TAB_clamp_scroll(&t->model, &v);
+    t->scroll_x = v.scroll_x;
+    t->scroll_y = v.scroll_y;
     if (!t->in_layout) {
         bool moved = false;
         for (int bar : {SB_HORZ, SB_VERT}) {
@@ -260,8 +229,7 @@ static void scroll_to(C_UCC_TABLE* t, int32_t x, int32_t y) {
 }
 
 static bool fully_visible(const C_UCC_TABLE* t, int32_t position) {
-    const C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, position);
-    return r && r->top >= t->scroll_y && r->bottom <= t->scroll_y + data_height(t);
+    return TAB_fully_visible(&t->model, view(t), position);
 }
 
 static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
@@ -280,50 +248,11 @@ static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
 // ---------------------------------------------------------------------------
 // Geometry of cells and hit tests.
 
-static RECT row_rect(const C_UCC_TABLE* t, int32_t position) {
-    RECT c;
-    GetClientRect(t->window, &c);
-    RECT r = {0, 0, c.right, 0};
-    if (position == -1) {
-        r.bottom = t->header_height;
-    } else if (position == -2) {
-        r.top = c.bottom - t->footer_height;
-        r.bottom = c.bottom;
-    } else if (const C_UCC_TABLE_ROW* row = TAB_row_at(&t->model, position)) {
-        r.top = data_top(t) + row->top - t->scroll_y;
-        r.bottom = r.top + row->height;
-    }
-    return r;
-}
-
+static RECT row_rect(const C_UCC_TABLE* t, int32_t position) { return rect(TAB_row_rect(&t->model, view(t), position)); }
 static RECT cell_rect(const C_UCC_TABLE* t, int32_t position, int32_t column) {
-    RECT r = row_rect(t, position);
-    if (column >= 0 && column < t->model.used_columns) {
-        r.left = t->model.columns[column].left;
-        r.right = t->model.columns[column].right;
-    }
-    return r;
+    return rect(TAB_cell_rect(&t->model, view(t), position, column));
 }
-
-static HIT hit(const C_UCC_TABLE* t, int x, int y) {
-    HIT h = {AREA_NONE, -1, -1};
-    const TAB_MODEL* m = &t->model;
-    for (int32_t i = 0; i < m->used_columns; i++)
-        if (x >= m->columns[i].left && x < m->columns[i].right) h.column = i;
-    RECT c;
-    GetClientRect(t->window, &c);
-    if (x < 0 || y < 0 || x >= c.right || y >= c.bottom) return h;
-    if (m->show_header && y < t->header_height) {
-        h.area = AREA_HEADER;
-    } else if (m->show_footer && y >= c.bottom - t->footer_height) {
-        h.area = AREA_FOOTER;
-    } else {
-        h.area = AREA_DATA;
-        int32_t p = row_below(t, y - data_top(t) + t->scroll_y);
-        if (p < m->row_count) h.row = p;
-    }
-    return h;
-}
+static HIT hit(const C_UCC_TABLE* t, int x, int y) { return TAB_hit(&t->model, view(t), x, y); }
 
 // The column whose right edge is within reach of x in the header, -1 when none.
 static int32_t edge_at(const C_UCC_TABLE* t, int x) {
@@ -432,11 +361,10 @@ static void end_search(C_UCC_TABLE* t) {
     t->search[0] = 0;
     C_TABLE_ITEM* h = TAB_cell(t->model.header, t->search_column);
     if (h) {
-        ST_free(h->text);
-        h->text = t->saved_header_text;
-        h->background = t->saved_header_background;
-        h->type = t->saved_header_type;
-        h->use_background = 0;
+        TAB_take_text(h, t->saved_header_text);
+        TAB_set_background(h, t->saved_header_background);
+        TAB_set_type(h, t->saved_header_type);
+        TAB_use_background(h, false);
     } else {
         ST_free(t->saved_header_text);
     }
@@ -447,10 +375,7 @@ static void end_search(C_UCC_TABLE* t) {
 static void show_search(C_UCC_TABLE* t) {
     C_TABLE_ITEM* h = TAB_cell(t->model.header, t->search_column);
     char* copy = nullptr;
-    if (h && ST_dup(t->search, &copy)) {
-        ST_free(h->text);
-        h->text = copy;
-    }
+    if (h && ST_dup(t->search, &copy)) TAB_take_text(h, copy);
     changed(t);
 }
 
@@ -466,9 +391,9 @@ static int16_t start_search(C_UCC_TABLE* t) {
     t->saved_header_background = h->background;
     t->saved_header_use_background = h->use_background;
     t->saved_header_type = h->type;
-    h->type = TAB_TEXT;
-    h->background = SEARCH_GREEN;
-    h->use_background = 1;
+    TAB_set_type(h, TAB_TEXT);
+    TAB_set_background(h, SEARCH_GREEN);
+    TAB_use_background(h, true);
     return 1;
 }
 
@@ -501,8 +426,6 @@ static void typed(C_UCC_TABLE* t, char ch) {
 
 // ---------------------------------------------------------------------------
 // Keyboard.
-
-static bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 static int32_t last_fully_visible(const C_UCC_TABLE* t) {
     int32_t p = row_below(t, t->scroll_y + data_height(t)) - 1;
@@ -543,8 +466,9 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
 }
 
 static void key_down(C_UCC_TABLE* t, WPARAM vk) {
-    bool shift = held(VK_SHIFT), ctrl = held(VK_CONTROL), alt = held(VK_MENU);
-    if ((shift && ctrl) || (shift && alt) || (ctrl && alt)) return;
+    KEY_MODIFIERS held = KEY_modifiers_held();
+    if (held.count() > 1) return;
+    bool shift = held.shift, ctrl = held.ctrl;
     switch (vk) {
     case VK_RETURN:
     case VK_ESCAPE:
@@ -770,14 +694,13 @@ static void paint(C_UCC_TABLE* t) {
     GetClientRect(t->window, &c);
     if (c.right <= 0 || c.bottom <= 0) return;
     if (!t->back_buffer || t->back_width != c.right || t->back_height != c.bottom) {
-        if (t->back_buffer) DeleteObject(t->back_buffer);
-        t->back_buffer = CreateCompatibleBitmap(p.get(), c.right, c.bottom);
+        t->back_buffer.reset(CreateCompatibleBitmap(p.get(), c.right, c.bottom));
         t->back_width = c.right;
         t->back_height = c.bottom;
     }
     if (!t->back_buffer) return;
     MEMORY_DC mem(p.get());
-    SELECT_SCOPE bitmap(mem.get(), t->back_buffer);
+    SELECT_SCOPE bitmap(mem.get(), t->back_buffer.get());
     PALETTE_SCOPE palette(mem.get(), WGD_palette(), FALSE);
     if (WGD_palette()) RealizePalette(mem.get());
     HDC dc = mem.get();
@@ -902,10 +825,9 @@ static void mouse_move(C_UCC_TABLE* t, WPARAM keys, int x, int y) {
         return;
     }
     if ((keys & MK_LBUTTON) && t->button == 1) {
-        RECT c;
-        GetClientRect(t->window, &c);
-        if (y < data_top(t) || y >= c.bottom - t->footer_height) {
-            int32_t step = y < data_top(t) ? -1 : 1;
+        TAB_VIEW v = view(t);
+        if (y < v.header_height || y >= v.height - v.footer_height) {
+            int32_t step = y < v.header_height ? -1 : 1;
             move_cursor(t, t->cursor_column, t->cursor_row + step, VIEW_NEAREST);
             return;
         }
@@ -1071,10 +993,7 @@ static int16_t set_picture(C_UCC_TABLE* t, C_TABLE_ITEM* c, HBITMAP bmp) {
     }
     BITMAP info = {};
     GetObjectW(bmp, sizeof info, &info);
-    if (c->picture) release_picture(c->picture);
-    c->picture = bmp;
-    c->picture_width = info.bmWidth;
-    c->picture_height = info.bmHeight;
+    TAB_set_picture(&t->model, c, bmp, info.bmWidth, info.bmHeight);
     changed(t);
     return 1;
 }
@@ -1144,8 +1063,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
     }
     case UCC_TAB_SET_COLOUR:
         if (C_TABLE_ITEM* c = cell_to_set(t, wparam)) {
-            c->colour = (uint32_t)lparam;
-            c->palette_index = -1;
+            TAB_set_colour(c, (uint32_t)lparam, -1);
             return 1;
         }
         return 0;
@@ -1165,17 +1083,17 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
     case UCC_TAB_SET_TEXT_COLOUR: {
         C_TABLE_ITEM* c = cell_to_set(t, wparam);
         if (!c) return 0;
-        if (message == UCC_TAB_SET_CHECK) c->check = lparam ? 1 : 0;
-        if (message == UCC_TAB_SET_TYPE) c->type = (int16_t)lparam;
-        if (message == UCC_TAB_SET_ENABLED) c->enabled = lparam ? 1 : 0;
-        if (message == UCC_TAB_USE_BACKGROUND) c->use_background = lparam ? 1 : 0;
-        if (message == UCC_TAB_SET_BACKGROUND) c->background = (uint32_t)lparam;
-        if (message == UCC_TAB_SET_TEXT_COLOUR) c->text_colour = (uint32_t)lparam, c->use_text_colour = 1;
+        if (message == UCC_TAB_SET_CHECK) TAB_set_check(c, lparam != 0);
+        if (message == UCC_TAB_SET_TYPE) TAB_set_type(c, (int16_t)lparam);
+        if (message == UCC_TAB_SET_ENABLED) TAB_set_enabled(c, lparam != 0);
+        if (message == UCC_TAB_USE_BACKGROUND) TAB_use_background(c, lparam != 0);
+        if (message == UCC_TAB_SET_BACKGROUND) TAB_set_background(c, (uint32_t)lparam);
+        if (message == UCC_TAB_SET_TEXT_COLOUR) TAB_set_text_colour(c, (uint32_t)lparam);
         return 1;
     }
     case UCC_TAB_SET_CHECK_AT:
         if (C_TABLE_ITEM* c = cell_by_position(t, wparam)) {
-            c->check = lparam ? 1 : 0;
+            TAB_set_check(c, lparam != 0);
             changed(t);
             return 1;
         }
@@ -1184,24 +1102,17 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         if (!WGD_app || lparam < 0 || lparam >= COL_COUNT) return 0;
         C_TABLE_ITEM* c = cell_to_set(t, wparam);
         if (!c) return 0;
-        c->colour = COL_get(WGD_app->colour_table, (int32_t)lparam);
-        c->palette_index = (int32_t)lparam;
+        TAB_set_colour(c, COL_get(WGD_app->colour_table, (int32_t)lparam), (int32_t)lparam);
         char* name = nullptr;
-        if (ST_dup(WGD_app->colour_table[lparam].name, &name)) {
-            ST_free(c->text);
-            c->text = name;
-        }
+        if (ST_dup(WGD_app->colour_table[lparam].name, &name)) TAB_take_text(c, name);
         return 1;
     }
     case UCC_TAB_ROW_USE_BACKGROUND:
-        return each_in_row(t, wparam, [&](C_TABLE_ITEM* c) { c->use_background = lparam ? 1 : 0; });
+        return each_in_row(t, wparam, [&](C_TABLE_ITEM* c) { TAB_use_background(c, lparam != 0); });
     case UCC_TAB_ROW_BACKGROUND:
-        return each_in_row(t, wparam, [&](C_TABLE_ITEM* c) { c->background = (uint32_t)lparam; });
+        return each_in_row(t, wparam, [&](C_TABLE_ITEM* c) { TAB_set_background(c, (uint32_t)lparam); });
     case UCC_TAB_ROW_TEXT_COLOUR:
-        return each_in_row(t, wparam, [&](C_TABLE_ITEM* c) {
-            c->text_colour = (uint32_t)lparam;
-            c->use_text_colour = 1;
-        });
+        return each_in_row(t, wparam, [&](C_TABLE_ITEM* c) { TAB_set_text_colour(c, (uint32_t)lparam); });
     case UCC_TAB_SET_ALIGNMENT:
     case UCC_TAB_SET_SORT_TYPE:
     case UCC_TAB_SET_SORT_PRIORITY:
@@ -1370,13 +1281,13 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        t->font = (HFONT)wparam;
+        t->font = BORROWED_FONT((HFONT)wparam);
         measure_line(t);
         t->layout_dirty = 1;
         if (LOWORD(lparam) == 1) repaint(t);
         return 0;
     case WM_GETFONT:
-        return (LRESULT)t->font;
+        return (LRESULT)t->font.get();
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_ENABLE:
@@ -1396,7 +1307,7 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
         key_down(t, wparam);
         return 0;
     case WM_CHAR:
-        typed(t, BW_typed_char(wparam));
+        typed(t, KEY_typed_char(wparam));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -1446,9 +1357,9 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
     return DefWindowProcW(t->window, message, wparam, lparam);
 }
 
-static void create(C_UCC_TABLE* t) {
+static int16_t create(C_UCC_TABLE* t) {
     t->model.release_picture = release_picture;
-    if (!TAB_model_create(&t->model)) return;
+    if (!TAB_model_create(&t->model)) return 0; // no memory for the model
     t->model.release_picture = release_picture;
     t->arrow_cursor = LoadCursorW(nullptr, IDC_ARROW);
     t->resize_cursor = LoadCursorW(nullptr, IDC_SIZEWE);
@@ -1468,6 +1379,7 @@ static void create(C_UCC_TABLE* t) {
     measure_line(t);
     create_tooltip(t);
     SetTimer(t->window, UCC_TAB_TIMER, 1000, nullptr);
+    return 1;
 }
 
 static void destroy(C_UCC_TABLE* t) {
@@ -1475,38 +1387,23 @@ static void destroy(C_UCC_TABLE* t) {
     if (t->width_section[0]) write_widths(t);
     KillTimer(t->window, UCC_TAB_TIMER);
     TAB_model_destroy(&t->model);
-    if (t->back_buffer) DeleteObject(t->back_buffer);
-    t->back_buffer = nullptr;
+    t->back_buffer.reset();
     if (t->tooltip) {
-        SetWindowLongPtrW(t->tooltip, 0, 0);
-        DestroyWindow(t->tooltip);
+        HWND tooltip = t->tooltip;
+        TOOLTIP_BINDING::unbind(tooltip);
+        DestroyWindow(tooltip);
     }
     t->tooltip = nullptr;
 }
 
+static const UCC_KIND<C_UCC_TABLE> KIND = {SRC, create, destroy, handle};
+
 LRESULT CALLBACK UCC_TABLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_TABLE* t = UCC_TABLE_of(w);
-    switch (message) {
-    case WM_CREATE:
-        t = UCC_attach<C_UCC_TABLE>(w, SRC, __LINE__);
-        if (t) create(t);
-        if (t && !t->model.rows) UCC_detach(t, SRC, __LINE__); // no memory for the model
-        return 0;
-    case WM_DESTROY:
-        if (t) destroy(t);
-        UCC_detach(t, SRC, __LINE__);
-        return 0;
-    }
-    if (!t || t->window != w) return DefWindowProcW(w, message, wparam, lparam);
-    return handle(t, message, wparam, lparam);
+    return UCC_procedure<C_UCC_TABLE, KIND>(w, message, wparam, lparam);
 }
 
 LRESULT CALLBACK UCC_TABLE_TOOLTIP_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(w, 0, (LONG_PTR)((CREATESTRUCTW*)lparam)->lpCreateParams);
-        return DefWindowProcW(w, message, wparam, lparam);
-    }
-    C_UCC_TABLE* t = (C_UCC_TABLE*)GetWindowLongPtrW(w, 0);
+    C_UCC_TABLE* t = TOOLTIP_BINDING::on(w, message, lparam);
     if (!t || t->tooltip != w) return DefWindowProcW(w, message, wparam, lparam);
     switch (message) {
     case WM_PAINT:

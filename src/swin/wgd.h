@@ -42,6 +42,8 @@ int32_t WGD_scale(int32_t pixels, int32_t dpi);
 #ifdef _WIN32
 #include <windows.h>
 
+#include "common/hold.h"
+
 class C_BW;
 class C_UMAIN;
 class C_DIALOG;
@@ -64,7 +66,7 @@ struct WGD_APP {
     int32_t cascade_x, cascade_y;
     int32_t window_counter;
     COL_ENTRY colour_table[COL_COUNT];
-    HPALETTE palette;
+    HOLD_PALETTE palette; // on palette displays only
     int32_t modal_depth; // modal loops running (WGD_MODAL)
     HWND close_waiting;  // a window whose close waits for them to end
 };
@@ -117,22 +119,11 @@ HWND WGD_top_window();
 int16_t WGD_add_open_dialog(C_DIALOG* dialog);
 int16_t WGD_remove_open_dialog(C_DIALOG* dialog);
 HPALETTE WGD_palette();
+// The ready value of a colour-table entry of the running application; outside a run the
+// system's button face.
+uint32_t WGD_colour(int32_t index);
 // Fills a rectangle with a colour, the application's palette selected and realised.
 void WGD_fill_rect(HDC dc, const RECT* r, COLORREF colour);
-
-// The object of a window procedure's window. WM_NCCREATE binds the window to the object
-// its creation passed (the object learns its window, the window keeps the object in its
-// extra bytes); that message and the ones before it, and those after the object was
-// unbound, have no object and go to the default procedure.
-template <class T> T* WGD_window_object(HWND w, UINT message, LPARAM lparam) {
-    if (message != WM_NCCREATE) return (T*)GetWindowLongPtrW(w, 0);
-    T* object = (T*)((CREATESTRUCTW*)lparam)->lpCreateParams;
-    if (object) {
-        object->window = w;
-        SetWindowLongPtrW(w, 0, (LONG_PTR)object);
-    }
-    return nullptr;
-}
 
 // Seams that tests set: the system version query, and whether a display context is a
 // palette display with a 256-entry system palette.

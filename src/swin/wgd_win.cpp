@@ -3,21 +3,21 @@
 #include <cstring>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/dialog.h"
 #include "swin/sbar.h"
-#include "swin/wco.h"
-#include "swin/wgd.h"
 #include "swin/ucc_key.h"
 #include "swin/ucc_tab.h"
+#include "swin/wco.h"
+#include "swin/wgd.h"
 #include "swin2/ucc_bmp.h"
 #include "swin2/ucc_rot.h"
 #include "swin2/ucc_titl.h"
 #include "swin2/ucc_trk.h"
 #include "swin2/umain.h"
-#include "win/hold.h"
 #include "win/pfu.h"
 #include "win/we.h"
 
@@ -62,7 +62,7 @@ static void function_state_hook(int32_t id) {
 
 int16_t WGD_app_create(HINSTANCE instance) {
     if (WE_BROKEN(WGD_app != nullptr)) return 0;
-    WGD_APP* app = (WGD_APP*)MM_calloc(1, sizeof(WGD_APP), SRC, __LINE__);
+    WGD_APP* app = new (SRC, __LINE__) WGD_APP();
     if (!app) {
         WE_no_memory();
         return 0;
@@ -86,9 +86,8 @@ void WGD_app_destroy() {
     PFU_on_function_state = nullptr;
     MM_destroy(app->main_window, SRC, __LINE__);
     PFU_release_templates(); // the texts the menu templates took go with the run
-    if (app->palette) DeleteObject(app->palette);
     WGD_app = nullptr;
-    MM_free(app, SRC, __LINE__);
+    MM_destroy(app, SRC, __LINE__);
 }
 
 int16_t WGD_load_colours() {
@@ -96,8 +95,7 @@ int16_t WGD_load_colours() {
     if (WE_BROKEN(!app)) return 0;
     COL_ENTRY* table = app->colour_table;
     if (WCO_store) COL_read_store(table, WCO_store);
-    if (app->palette) DeleteObject(app->palette);
-    app->palette = nullptr;
+    app->palette.reset();
     WINDOW_DC dc(nullptr);
     int16_t ok = 1;
     if (dc && WGD_palette_display(dc.get())) {
@@ -108,7 +106,7 @@ int16_t WGD_load_colours() {
         lp->palNumEntries = COL_STORED;
         for (int i = 0; i < COL_STORED; i++)
             lp->palPalEntry[i] = {table[i].red, table[i].green, table[i].blue, 0};
-        app->palette = CreatePalette(lp);
+        app->palette.reset(CreatePalette(lp));
         if (app->palette) {
             for (int i = 0; i < COL_STORED; i++)
                 table[i].value = COL_palette_rgb(table[i]);
@@ -123,8 +121,13 @@ int16_t WGD_load_colours() {
     return ok;
 }
 
+uint32_t WGD_colour(int32_t index) {
+    if (!WGD_app) return GetSysColor(COLOR_BTNFACE);
+    return COL_get(WGD_app->colour_table, index);
+}
+
 HPALETTE WGD_palette() {
-    return WGD_app ? WGD_app->palette : nullptr;
+    return WGD_app ? WGD_app->palette.get() : nullptr;
 }
 
 void WGD_fill_rect(HDC dc, const RECT* r, COLORREF colour) {
@@ -171,7 +174,6 @@ int16_t WGD_register_classes() {
         c.cbSize = sizeof c;
         c.style = k.style;
         c.lpfnWndProc = k.procedure;
-        c.cbWndExtra = sizeof(LONG_PTR);
         c.hInstance = WGD_app->instance;
         c.hCursor = k.arrow ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
         c.hbrBackground = (HBRUSH)(INT_PTR)k.brush;

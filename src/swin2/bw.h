@@ -84,7 +84,7 @@ public:
 };
 
 // The common window procedure of the framework's classes. The object comes with the
-// creation parameters and is kept in the window's extra bytes until WM_DESTROY.
+// creation parameters and stays bound to the window until WM_NCDESTROY.
 LRESULT CALLBACK BW_window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam);
 // The object bound to a window, or null.
 C_BW* BW_object(HWND w);
@@ -107,8 +107,6 @@ int16_t BW_post_screen_pop(HWND w);
 // The program's key code of a key message (WM_KEYDOWN, WM_SYSKEYDOWN) with the modifier
 // states; 0 when two or more of Shift, Ctrl and Alt are held or the key has no code.
 uint16_t BW_key_code(WPARAM virtual_key, bool shift, bool ctrl, bool alt);
-// The CP1250 character of a typed character message, 0 when the code page has none.
-char BW_typed_char(WPARAM wparam);
 
 struct C_MENU;
 

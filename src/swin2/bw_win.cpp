@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/key.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 enum { BW_DPI_CHANGED = 0x02E0 }; // WM_DPICHANGED, which older headers lack
@@ -20,7 +20,6 @@ C_BW::C_BW() {
     memset(&window_class, 0, sizeof window_class);
     window_class.cbSize = sizeof(WNDCLASSEXW);
     window_class.lpfnWndProc = BW_window_proc;
-    window_class.cbWndExtra = sizeof(LONG_PTR);
     window_class.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     ST_copy(class_name, "BASIC_WINDOW", BW_NAME_MAX);
     ST_copy(title, "Základní okno", BW_NAME_MAX);
@@ -29,8 +28,9 @@ C_BW::C_BW() {
 C_BW::~C_BW() {
     if (window && IsWindow(window)) {
         // Unbound first: the destroy messages must not reach an object half taken down.
-        SetWindowLongPtrW(window, 0, 0);
-        DestroyWindow(window);
+        HWND w = window;
+        WINDOW_BINDING<C_BW>::unbind(w);
+        DestroyWindow(w);
     }
     window = nullptr;
 }
@@ -103,25 +103,16 @@ uint16_t BW_key_code(WPARAM virtual_key, bool shift, bool ctrl, bool alt) {
     return KEY_from_virtual((int32_t)virtual_key, shift, alt, ctrl);
 }
 
-static bool held(int vk) {
-    return (GetKeyState(vk) & 0x8000) != 0;
-}
-
 static void key_message(C_BW* bw, WPARAM wparam) {
-    uint16_t code = BW_key_code(wparam, held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU));
+    KEY_MODIFIERS held = KEY_modifiers_held();
+    uint16_t code = BW_key_code(wparam, held.shift, held.ctrl, held.alt);
     if (code) bw->on_key(code);
-}
-
-// A typed character as CP1250, the program's own code page; 0 for one the code page lacks.
-char BW_typed_char(WPARAM wparam) {
-    int b = WIDE_byte((uint32_t)(wparam & 0xFFFF));
-    return b < 0 ? 0 : (char)b;
 }
 
 static LRESULT menu_char(C_BW* bw, WPARAM wparam, LPARAM lparam) {
     LRESULT r = bw->on_menu_char(wparam, lparam);
     if (HIWORD(r) != MNC_CLOSE) return r;
-    char text[2] = {BW_typed_char(LOWORD(wparam)), 0};
+    char text[2] = {KEY_typed_char(LOWORD(wparam)), 0};
     ST_upper(text);
     uint16_t code = KEY_from_alt_char(text[0]);
     if (!code || !bw->on_key(code)) return 0;
@@ -129,19 +120,18 @@ static LRESULT menu_char(C_BW* bw, WPARAM wparam, LPARAM lparam) {
 }
 
 C_BW* BW_object(HWND w) {
-    return w ? (C_BW*)GetWindowLongPtrW(w, 0) : nullptr;
+    return WINDOW_BINDING<C_BW>::of(w);
 }
 
 LRESULT CALLBACK BW_window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_BW* bw = WGD_window_object<C_BW>(w, message, lparam);
-    if (!bw) return DefWindowProcW(w, message, wparam, lparam);
+    C_BW* bw = WINDOW_BINDING<C_BW>::on(w, message, lparam);
+    // Binding and unbinding are all these two messages do here.
+    if (!bw || message == WM_NCCREATE || message == WM_NCDESTROY) return DefWindowProcW(w, message, wparam, lparam);
     if (WE_BROKEN(bw->window != w)) return DefWindowProcW(w, message, wparam, lparam);
 
     switch (message) {
     case WM_DESTROY:
         bw->on_destroy(wparam, lparam);
-        SetWindowLongPtrW(w, 0, 0);
-        bw->window = nullptr;
         return 0;
     case WM_MOVE:
         bw->on_move(wparam, lparam);
@@ -193,7 +183,7 @@ LRESULT CALLBACK BW_window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lpar
         key_message(bw, wparam);
         return DefWindowProcW(w, message, wparam, lparam);
     case WM_CHAR: {
-        uint16_t code = KEY_from_char(BW_typed_char(wparam));
+        uint16_t code = KEY_from_char(KEY_typed_char(wparam));
         if (code) bw->on_key(code);
         return 0;
     }

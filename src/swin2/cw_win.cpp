@@ -15,7 +15,7 @@ C_CW::C_CW(C_UMAIN* o) : owner(o) {
     title[0] = 0;
     window_class.hbrBackground = (HBRUSH)(COLOR_MENU + 1);
     style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    static_assert(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN == 0x56000000, "client style");
+    static_assert((WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN) == 0x56000000, "client style");
     ex_style = WS_EX_CLIENTEDGE;
     parent = o ? o->window : nullptr;
 }

@@ -1,6 +1,7 @@
 // The screen: a client window carrying a form of control templates laid out in screen
 // units, with its background, control colours and the form's keyboard navigation.
 #pragma once
+#include "common/hold.h"
 #include "swin2/cw.h"
 #include "swin2/scr_units.h"
 #include "swin2/wt.h"
@@ -13,10 +14,10 @@ public:
     int32_t origin_x = 0, origin_y = 0;
     int32_t font_char_width = 0;  // average character width + 1
     int32_t font_line_height = 0; // height + external leading
-    HFONT font = nullptr;
+    HOLD_FONT font;
     LOGFONTW font_description;
     uint32_t background_colour = 0;
-    HBRUSH background_brush = nullptr;
+    HOLD_BRUSH background_brush;
     char saved_owner_title[SCR_TITLE_MAX + 1] = {};
 
     explicit C_SCR1(C_UMAIN* owner);
@@ -142,5 +143,3 @@ int16_t SCR_post_replace(C_SCR1* s, int16_t kind);
 int16_t SCR_post_push(C_SCR1* s, int16_t kind);
 int16_t SCR_post_pop(C_SCR1* s);
 
-// The ready value of a colour-table entry of the running application.
-uint32_t SCR_colour(int32_t index);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
@@ -10,15 +11,9 @@
 #include "swin/wco.h"
 #include "swin/wgd.h"
 #include "swin2/umain.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\scr1";
-
-uint32_t SCR_colour(int32_t index) {
-    if (!WGD_app) return GetSysColor(COLOR_BTNFACE);
-    return COL_get(WGD_app->colour_table, index);
-}
 
 // ---------------------------------------------------------------------------
 // The screen font from "SCR_screen_settings": every key read, a missing one written.
@@ -65,7 +60,7 @@ static void font_settings(LOGFONTW* f) {
 static void measure_font(C_SCR1* s) {
     WINDOW_DC dc(s->window);
     if (!dc || !s->font) return;
-    SELECT_SCOPE selected(dc.get(), s->font);
+    SELECT_SCOPE selected(dc.get(), s->font.get());
     TEXTMETRICW m;
     if (!GetTextMetricsW(dc.get(), &m)) return;
     s->font_char_width = m.tmAveCharWidth + 1;
@@ -74,10 +69,10 @@ static void measure_font(C_SCR1* s) {
 
 C_SCR1::C_SCR1(C_UMAIN* o) : C_CW(o) {
     font_settings(&font_description);
-    font = CreateFontIndirectW(&font_description);
+    font.reset(CreateFontIndirectW(&font_description));
     measure_font(this);
-    background_colour = SCR_colour(7);
-    background_brush = CreateSolidBrush(background_colour);
+    background_colour = WGD_colour(7);
+    background_brush.reset(CreateSolidBrush(background_colour));
     if (o) BW_get_title(o, saved_owner_title, SCR_TITLE_MAX);
 }
 
@@ -85,10 +80,6 @@ C_SCR1::~C_SCR1() {
     if (owner && owner->window) BW_set_title(owner, saved_owner_title);
     for (C_WT_UNI*& t : controls)
         MM_destroy(t, SRC, __LINE__);
-    if (font) DeleteObject(font);
-    if (background_brush) DeleteObject(background_brush);
-    font = nullptr;
-    background_brush = nullptr;
 }
 
 int16_t SCR_create(C_SCR1* s) {
@@ -219,7 +210,7 @@ int16_t SCR_create_controls(C_SCR1* s) {
     for (C_WT_UNI* t : s->controls)
         if (t && !t->window) t->create_window();
     for (C_WT_UNI* t : s->controls)
-        if (t && !t->font) WT_set_font(t, s->font);
+        if (t && !t->font) WT_set_font(t, s->font.get());
     CW_update_scroll_bars(s);
     return 1;
 }
@@ -229,7 +220,7 @@ int16_t SCR_create_control(C_SCR1* s, int32_t id) {
     for (C_WT_UNI* t : s->controls)
         if (t && t->id == id && !t->window) {
             if (!t->create_window()) return 0;
-            if (!t->font) WT_set_font(t, s->font);
+            if (!t->font) WT_set_font(t, s->font.get());
             CW_update_scroll_bars(s);
             return 1;
         }
@@ -454,9 +445,8 @@ int32_t SCR_get_height(C_SCR1* s, int32_t id) {
 
 int16_t SCR_set_background(C_SCR1* s, int32_t index) {
     if (WE_BROKEN(!s)) return 0;
-    s->background_colour = SCR_colour(index);
-    if (s->background_brush) DeleteObject(s->background_brush);
-    s->background_brush = CreateSolidBrush(s->background_colour);
+    s->background_colour = WGD_colour(index);
+    s->background_brush.reset(CreateSolidBrush(s->background_colour));
     if (s->window) InvalidateRect(s->window, nullptr, TRUE);
     return 1;
 }
@@ -494,7 +484,7 @@ int16_t C_SCR1::on_erase_background(HDC dc) {
     if (WGD_palette()) RealizePalette(dc);
     RECT c;
     GetClientRect(window, &c);
-    FillRect(dc, &c, background_brush);
+    FillRect(dc, &c, background_brush.get());
     return 1;
 }
 
@@ -562,7 +552,7 @@ HBRUSH C_SCR1::on_control_colour(HDC dc, HWND control) {
             RealizePalette(dc);
         }
         SetBkColor(dc, background_colour);
-        return background_brush;
+        return background_brush.get();
     case WT_EDIT:
     case WT_TREE:
         if (WGD_palette()) {
@@ -665,7 +655,7 @@ static int16_t take_match(C_SCR1* s, int slot) {
 }
 
 static int16_t mnemonic(C_SCR1* s, char c) {
-    char folded = SCR_fold(c);
+    char folded = KEY_fold(c);
     int f = focused_slot(s);
     if (f < 0) f = 0;
     for (int n = 1; n <= SCR_CONTROLS; n++) {
@@ -713,8 +703,6 @@ static int16_t hot_key(C_SCR1* s, WPARAM vk, bool shift, bool alt, bool ctrl) {
     return 0;
 }
 
-static bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-
 int16_t C_SCR1::pretranslate(MSG* msg) {
     if (!msg) return 0;
     if (msg->message == WM_SYSKEYDOWN) {
@@ -724,7 +712,8 @@ int16_t C_SCR1::pretranslate(MSG* msg) {
         return mnemonic(this, (char)b);
     }
     if (msg->message != WM_KEYDOWN) return 0;
-    bool shift = held(VK_SHIFT), alt = held(VK_MENU), ctrl = held(VK_CONTROL);
+    KEY_MODIFIERS held = KEY_modifiers_held();
+    bool shift = held.shift, alt = held.alt, ctrl = held.ctrl;
     bool none = !shift && !alt && !ctrl;
     switch (msg->wParam) {
     case VK_TAB:

@@ -1,7 +1,7 @@
 // Screen units and mnemonics.
 #include "swin2/scr_units.h"
 
-#include "common/cz.h"
+#include "swin/key.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\scr1";
@@ -44,15 +44,9 @@ int32_t SCR_pixels_to_units_y(const SCR_METRICS& m, int32_t p) {
     return to_units(p, m.line_height, m.reference_height, Y_FULL, Y_SCALE, 130);
 }
 
-char SCR_fold(char c) {
-    CZ_char_to_ascii(&c);
-    CZ_char_upper(&c);
-    return c;
-}
-
 bool SCR_has_mnemonic(const char* text, char folded) {
     if (!text) return false;
     for (int i = 0; i < 79 && text[i]; i++)
-        if (text[i] == '&' && text[i + 1] && SCR_fold(text[i + 1]) == folded) return true;
+        if (text[i] == '&' && text[i + 1] && KEY_fold(text[i + 1]) == folded) return true;
     return false;
 }

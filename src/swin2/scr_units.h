@@ -15,8 +15,6 @@ int32_t SCR_units_to_pixels_y(const SCR_METRICS& m, int32_t units);
 int32_t SCR_pixels_to_units_x(const SCR_METRICS& m, int32_t pixels);
 int32_t SCR_pixels_to_units_y(const SCR_METRICS& m, int32_t pixels);
 
-// A CP1250 character reduced to its base ASCII letter and upper-cased.
-char SCR_fold(char c);
 // True when the text has a mnemonic ('&' and the next character, within its first 80
-// characters) that folds to `folded`.
+// characters) that folds to `folded` (KEY_fold).
 bool SCR_has_mnemonic(const char* text, char folded);

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "common/hold.h"
+
 class C_SCR1;
 
 enum { TW_EMBEDDED = 2, TW_FLOATING = 5 };
@@ -23,7 +25,7 @@ struct TW_window {
     unsigned char text_colour[3];
     char* title;
     int32_t client_width, client_height;
-    HFONT font;
+    HOLD_FONT font;
     int32_t char_width;
     int32_t line_height;
     char** lines;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/file.h"
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
@@ -18,7 +19,6 @@
 #include "swin/wco.h"
 #include "swin/wgd.h"
 #include "swin2/scr1.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\tw2";
@@ -31,14 +31,14 @@ static HINSTANCE instance() {
 }
 
 TW_window* TW_create() {
-    TW_window* tw = (TW_window*)MM_calloc(1, sizeof(TW_window), SRC, __LINE__);
+    TW_window* tw = new (SRC, __LINE__) TW_window();
     if (!tw) {
         WE_no_memory();
         return nullptr;
     }
     tw->lines = (char**)MM_calloc(TW_FIRST_CAPACITY, sizeof(char*), SRC, __LINE__);
     if (!tw->lines) {
-        MM_free(tw, SRC, __LINE__);
+        MM_destroy(tw, SRC, __LINE__);
         WE_no_memory();
         return nullptr;
     }
@@ -58,15 +58,14 @@ void TW_destroy(TW_window*& tw) {
     if (!tw) return;
     if (tw->window && IsWindow(tw->window)) {
         // The window must not outlive its object.
-        SetWindowLongPtrW(tw->window, 0, 0);
-        DestroyWindow(tw->window);
+        HWND w = tw->window;
+        WINDOW_BINDING<TW_window>::unbind(w);
+        DestroyWindow(w);
     }
     free_lines(tw);
     MM_free(tw->lines, SRC, __LINE__);
     ST_free(tw->title);
-    if (tw->font) DeleteObject(tw->font);
-    MM_free(tw, SRC, __LINE__);
-    tw = nullptr;
+    MM_destroy(tw, SRC, __LINE__);
 }
 
 bool TW_printer_installed() {
@@ -158,7 +157,7 @@ struct MEASURE {
     explicit MEASURE(TW_window* tw) {
         if (!tw->window || !tw->font) return;
         dc.emplace(tw->window);
-        font.emplace(dc->get(), tw->font);
+        font.emplace(dc->get(), tw->font.get());
     }
     HDC get() const { return dc ? dc->get() : nullptr; }
 };
@@ -377,13 +376,13 @@ int16_t TW_print(TW_window* tw) {
     int32_t copies = pd.nCopies > 0 ? pd.nCopies : 1;
 
     LOGFONTW lf = {};
-    if (tw->font) GetObjectW(tw->font, sizeof lf, &lf);
+    if (tw->font) GetObjectW(tw->font.get(), sizeof lf, &lf);
     int32_t screen_ppi = 96;
     {
         WINDOW_DC screen(tw->window);
         if (screen) {
             screen_ppi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-            SELECT_SCOPE font(screen.get(), tw->font);
+            SELECT_SCOPE font(screen.get(), tw->font.get());
             TEXTMETRICW tm;
             if (GetTextMetricsW(screen.get(), &tm) && !(tm.tmPitchAndFamily & TMPF_TRUETYPE)) lf.lfFaceName[0] = 0;
         }
@@ -413,10 +412,6 @@ int16_t TW_print(TW_window* tw) {
 // ---------------------------------------------------------------------------
 // The window.
 
-static TW_window* object_of(HWND w) {
-    return (TW_window*)GetWindowLongPtrW(w, 0);
-}
-
 static void save_with_chooser(TW_window* tw) {
     static const char FILTER[] = "Textové soubory *.TXT\0*.TXT\0Všechny soubory *.*\0*.*\0";
     char name[FD_NAME_SIZE] = "TEXT.TXT";
@@ -428,7 +423,7 @@ static void paint(TW_window* tw) {
     HDC dc = ps.get();
     FillRect(dc, &ps.area(), GetSysColorBrush(COLOR_WINDOW));
     if (tw->line_height < 1 || tw->count == 0) return;
-    SELECT_SCOPE font(dc, tw->font);
+    SELECT_SCOPE font(dc, tw->font.get());
     SetTextColor(dc, RGB(tw->text_colour[0], tw->text_colour[1], tw->text_colour[2]));
     SetBkMode(dc, TRANSPARENT);
     int32_t top = GetScrollPos(tw->window, SB_VERT), left = GetScrollPos(tw->window, SB_HORZ);
@@ -487,10 +482,8 @@ static void scroll(TW_window* tw, int bar, int code) {
 }
 
 static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(w, 0, (LONG_PTR)((CREATESTRUCTW*)lparam)->lpCreateParams);
-    TW_window* tw = object_of(w);
-    if (!tw) return DefWindowProcW(w, message, wparam, lparam);
+    TW_window* tw = WINDOW_BINDING<TW_window>::on(w, message, lparam);
+    if (!tw || message == WM_NCCREATE) return DefWindowProcW(w, message, wparam, lparam);
     switch (message) {
     case WM_PAINT:
         paint(tw);
@@ -535,7 +528,6 @@ static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM 
     case WM_DESTROY:
         // Also when the screen goes first: the object must not keep a dead window.
         tw->window = nullptr;
-        SetWindowLongPtrW(w, 0, 0);
         return 0;
     }
     return DefWindowProcW(w, message, wparam, lparam);
@@ -549,7 +541,6 @@ static bool register_class() {
     WNDCLASSEXW c = {};
     c.cbSize = sizeof c;
     c.lpfnWndProc = window_proc;
-    c.cbWndExtra = sizeof(void*);
     c.hInstance = instance();
     c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
@@ -583,7 +574,9 @@ static HFONT settings_font(HWND w) {
         WINDOW_DC dc(w);
         GetObjectW(GetCurrentObject(dc.get(), OBJ_FONT), sizeof lf, &lf);
     }
-    LONG charset = lf.lfCharSet;
+    // The lines are CP1250: a system of another code page gives its own character set to the
+    // starting font, in which the Czech letters of that set have no glyphs.
+    LONG charset = EASTEUROPE_CHARSET;
     font_int("font_height", &lf.lfHeight);
     font_int("font_weight", &lf.lfWeight);
     font_int("font_charset", &charset);
@@ -641,11 +634,10 @@ int16_t TW_open_window(TW_window* tw, C_SCR1* screen, int16_t variant) {
         tw->system_menu = nullptr;
     }
 
-    if (tw->font) DeleteObject(tw->font);
-    tw->font = settings_font(w);
+    tw->font.reset(settings_font(w));
     {
         WINDOW_DC dc(w);
-        SELECT_SCOPE font(dc.get(), tw->font);
+        SELECT_SCOPE font(dc.get(), tw->font.get());
         TEXTMETRICW tm = {};
         GetTextMetricsW(dc.get(), &tm);
         tw->char_width = tm.tmAveCharWidth;

@@ -22,6 +22,8 @@ int16_t UCC_BMP_check(const uint8_t* data, size_t size, UCC_BMP_LAYOUT* layout);
 #ifdef _WIN32
 #include <windows.h>
 
+#include "common/hold.h"
+
 enum {
     UCC_BMP_SET_IMAGE = WM_USER + 10, // name in lparam; 1 loaded, 0 failed
     UCC_BMP_CLEAR_IMAGE = WM_USER + 11,
@@ -31,7 +33,7 @@ enum {
 struct C_UCC_BMP {
     HWND window;
     char file_name[UCC_BMP_NAME_MAX + 1];
-    HBITMAP bitmap;
+    HOLD_BITMAP bitmap;
     int16_t keep_aspect;
     int16_t is_default; // the default picture is shown
 };

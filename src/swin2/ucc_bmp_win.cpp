@@ -5,11 +5,11 @@
 
 #include "common/fe.h"
 #include "common/file.h"
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
+#include "swin/ucc.h"
 #include "swin/wgd.h"
-#include "swin2/ucc.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\ucc_bmp";
@@ -86,8 +86,7 @@ static HBITMAP default_picture() {
 }
 
 static void replace(C_UCC_BMP* c, HBITMAP b, int16_t is_default) {
-    if (c->bitmap) DeleteObject(c->bitmap);
-    c->bitmap = b;
+    c->bitmap.reset(b);
     c->is_default = is_default;
 }
 
@@ -117,30 +116,28 @@ static void paint(C_UCC_BMP* c) {
     PAINT_SCOPE p(c->window);
     if (!c->bitmap) return;
     BITMAP b;
-    if (!GetObjectW(c->bitmap, sizeof b, &b)) return;
+    if (!GetObjectW(c->bitmap.get(), sizeof b, &b)) return;
     RECT r;
     GetClientRect(c->window, &r);
     SIZE to = UCC_BMP_fit(SIZE{r.right, r.bottom}, SIZE{b.bmWidth, b.bmHeight}, c->keep_aspect);
     MEMORY_DC source(p.get());
-    SELECT_SCOPE selected(source.get(), c->bitmap);
+    SELECT_SCOPE selected(source.get(), c->bitmap.get());
     SetStretchBltMode(p.get(), HALFTONE);
     SetBrushOrgEx(p.get(), 0, 0, nullptr);
     StretchBlt(p.get(), 0, 0, to.cx, to.cy, source.get(), 0, 0, b.bmWidth, b.bmHeight, MERGECOPY);
 }
 
-LRESULT CALLBACK UCC_BMP_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_BMP* c = UCC_BMP_of(w);
-    switch (message) {
-    case WM_CREATE:
-        c = UCC_attach<C_UCC_BMP>(w, SRC, __LINE__);
-        if (c) replace(c, default_picture(), 1);
-        return 0;
-    case WM_DESTROY:
-        if (c) replace(c, nullptr, 0);
-        UCC_detach(c, SRC, __LINE__);
-        return 0;
-    }
-    if (!c || c->window != w) return DefWindowProcW(w, message, wparam, lparam);
+static int16_t create(C_UCC_BMP* c) {
+    replace(c, default_picture(), 1);
+    return 1;
+}
+
+static void destroy(C_UCC_BMP* c) {
+    replace(c, nullptr, 0);
+}
+
+static LRESULT handle(C_UCC_BMP* c, UINT message, WPARAM wparam, LPARAM lparam) {
+    HWND w = c->window;
     switch (message) {
     case WM_PAINT:
         paint(c);
@@ -160,4 +157,10 @@ LRESULT CALLBACK UCC_BMP_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam
         return 1;
     }
     return DefWindowProcW(w, message, wparam, lparam);
+}
+
+static const UCC_KIND<C_UCC_BMP> KIND = {SRC, create, destroy, handle};
+
+LRESULT CALLBACK UCC_BMP_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    return UCC_procedure<C_UCC_BMP, KIND>(w, message, wparam, lparam);
 }

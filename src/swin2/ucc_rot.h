@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/hold.h"
+
 enum {
     UCC_ROT_FACE_MAX = 80,
     UCC_ROT_TIMER = 101,
@@ -31,9 +33,9 @@ struct C_UCC_ROT {
     int32_t second_set;
     COLORREF back_colour;
     char face[UCC_ROT_FACE_MAX + 1];
-    HFONT font;
+    HOLD_FONT font;
     int32_t points;
-    HBITMAP strip; // the text drawn once, or twice for a seamless wrap
+    HOLD_BITMAP strip; // the text drawn once, or twice for a seamless wrap
     int32_t strip_width, strip_height;
     int32_t text_width;
     int32_t offset;

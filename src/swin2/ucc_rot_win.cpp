@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
+#include "swin/ucc.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "swin2/ucc.h"
 #include "swin2/ucc_titl.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\ucc_rot";
@@ -43,7 +43,7 @@ static void measure(C_UCC_ROT* r) {
     r->text_width = 0;
     if (!r->text || !r->font) return;
     WINDOW_DC dc(r->window);
-    SELECT_SCOPE selected(dc.get(), r->font);
+    SELECT_SCOPE selected(dc.get(), r->font.get());
     std::wstring w = WIDE_w(r->text);
     SIZE size = {0, 0};
     GetTextExtentPoint32W(dc.get(), w.c_str(), (int)w.size(), &size);
@@ -58,8 +58,7 @@ static void draw_text(HDC dc, const std::wstring& text, int32_t left, int32_t ri
 }
 
 static void rebuild(C_UCC_ROT* r) {
-    if (r->strip) DeleteObject(r->strip);
-    r->strip = nullptr;
+    r->strip.reset();
     RECT c = client(r);
     bool moving = scrolls(r);
     r->strip_width = moving ? 2 * r->text_width + UCC_ROT_GAP : c.right;
@@ -67,13 +66,13 @@ static void rebuild(C_UCC_ROT* r) {
     if (r->strip_width <= 0 || r->strip_height <= 0) return;
     WINDOW_DC screen(r->window);
     MEMORY_DC dc(screen.get());
-    r->strip = CreateCompatibleBitmap(screen.get(), r->strip_width, r->strip_height);
+    r->strip.reset(CreateCompatibleBitmap(screen.get(), r->strip_width, r->strip_height));
     if (!r->strip || !dc) return;
-    SELECT_SCOPE strip(dc.get(), r->strip);
+    SELECT_SCOPE strip(dc.get(), r->strip.get());
     RECT all = {0, 0, r->strip_width, r->strip_height};
     WGD_fill_rect(dc.get(), &all, r->back_colour);
     if (!r->text || (!r->font && !fit_height(r))) return;
-    SELECT_SCOPE font(dc.get(), r->font);
+    SELECT_SCOPE font(dc.get(), r->font.get());
     SetBkMode(dc.get(), TRANSPARENT);
     SetTextColor(dc.get(), r->text_colour);
     std::wstring text = WIDE_w(r->text);
@@ -89,7 +88,7 @@ static void rebuild(C_UCC_ROT* r) {
 static void draw(C_UCC_ROT* r, HDC dc) {
     if (!r->strip) return;
     MEMORY_DC source(dc);
-    SELECT_SCOPE selected(source.get(), r->strip);
+    SELECT_SCOPE selected(source.get(), r->strip.get());
     int32_t x = scrolls(r) ? -r->offset : 0;
     BitBlt(dc, x, 0, r->strip_width, r->strip_height, source.get(), 0, 0, SRCCOPY);
 }
@@ -192,30 +191,24 @@ static LRESULT handle(C_UCC_ROT* r, UINT message, WPARAM wparam, LPARAM lparam) 
     return DefWindowProcW(r->window, message, wparam, lparam);
 }
 
+static int16_t create(C_UCC_ROT* r) {
+    r->back_colour = GetSysColor(COLOR_MENU);
+    ST_copy(r->face, "Arial", UCC_ROT_FACE_MAX);
+    r->pixel_shift = 1;
+    r->timer_period = 100;
+    r->running = 1;
+    read_settings(r);
+    start_timer(r);
+    return 1;
+}
+
+static void destroy(C_UCC_ROT* r) {
+    KillTimer(r->window, UCC_ROT_TIMER);
+    ST_free(r->text);
+}
+
+static const UCC_KIND<C_UCC_ROT> KIND = {SRC, create, destroy, handle};
+
 LRESULT CALLBACK UCC_ROT_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_ROT* r = UCC_ROT_of(w);
-    switch (message) {
-    case WM_CREATE:
-        r = UCC_attach<C_UCC_ROT>(w, SRC, __LINE__);
-        if (!r) return 0;
-        r->back_colour = GetSysColor(COLOR_MENU);
-        ST_copy(r->face, "Arial", UCC_ROT_FACE_MAX);
-        r->pixel_shift = 1;
-        r->timer_period = 100;
-        r->running = 1;
-        read_settings(r);
-        start_timer(r);
-        return 0;
-    case WM_DESTROY:
-        if (r) {
-            KillTimer(w, UCC_ROT_TIMER);
-            ST_free(r->text);
-            if (r->font) DeleteObject(r->font);
-            if (r->strip) DeleteObject(r->strip);
-        }
-        UCC_detach(r, SRC, __LINE__);
-        return 0;
-    }
-    if (!r || r->window != w) return DefWindowProcW(w, message, wparam, lparam);
-    return handle(r, message, wparam, lparam);
+    return UCC_procedure<C_UCC_ROT, KIND>(w, message, wparam, lparam);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "common/hold.h"
+
 enum { UCC_TITLE_TEXT_MAX = 80, UCC_TITLE_FACE_MAX = 80, UCC_TITLE_MIN_POINTS = 4 };
 
 // Messages; texts are CP1250 in lparam.
@@ -20,7 +22,7 @@ struct C_UCC_TITLE {
     char text[UCC_TITLE_TEXT_MAX + 1];
     COLORREF text_colour, back_colour;
     char face[UCC_TITLE_FACE_MAX + 1];
-    HFONT font;
+    HOLD_FONT font;
     int32_t points; // size of the font, 0 without one
 };
 
@@ -36,7 +38,7 @@ int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch);
 // A font of n points of the face (at most 31 characters used), East European characters.
 HFONT UCC_TITLE_make_font(HDC dc, const char* face, int32_t points);
 // Replaces *font by a new font of that size; 0 when none could be made (the old one stays).
-int16_t UCC_TITLE_take_font(HDC dc, const char* face, int32_t points, HFONT* font, int32_t* font_points);
+int16_t UCC_TITLE_take_font(HDC dc, const char* face, int32_t points, HOLD_FONT* font, int32_t* font_points);
 // The largest font, from `height` points down to the smallest size, whose character height
 // fits `height` pixels; 0 when none does (the last font made stays in *font).
-int16_t UCC_TITLE_fit_height(HDC dc, const char* face, int32_t height, HFONT* font, int32_t* points);
+int16_t UCC_TITLE_fit_height(HDC dc, const char* face, int32_t height, HOLD_FONT* font, int32_t* points);

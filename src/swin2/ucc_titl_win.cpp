@@ -3,18 +3,19 @@
 
 #include <string>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
+#include "swin/ucc.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\ucc_titl";
 
 C_UCC_TITLE* UCC_TITLE_of(HWND w) {
-    return w ? (C_UCC_TITLE*)GetWindowLongPtrW(w, 0) : nullptr;
+    return UCC_object<C_UCC_TITLE>(w);
 }
 
 int32_t UCC_TITLE_font_height(int32_t points, int32_t pixels_per_inch) {
@@ -34,19 +35,18 @@ HFONT UCC_TITLE_make_font(HDC dc, const char* face, int32_t points) {
     return CreateFontIndirectW(&f);
 }
 
-int16_t UCC_TITLE_take_font(HDC dc, const char* face, int32_t points, HFONT* font, int32_t* font_points) {
+int16_t UCC_TITLE_take_font(HDC dc, const char* face, int32_t points, HOLD_FONT* font, int32_t* font_points) {
     HFONT f = UCC_TITLE_make_font(dc, face, points);
     if (!f) return 0;
-    if (*font) DeleteObject(*font);
-    *font = f;
+    font->reset(f);
     *font_points = points;
     return 1;
 }
 
-int16_t UCC_TITLE_fit_height(HDC dc, const char* face, int32_t height, HFONT* font, int32_t* points) {
+int16_t UCC_TITLE_fit_height(HDC dc, const char* face, int32_t height, HOLD_FONT* font, int32_t* points) {
     for (int32_t n = height;; n--) {
         if (n < UCC_TITLE_MIN_POINTS || !UCC_TITLE_take_font(dc, face, n, font, points)) return 0;
-        SELECT_SCOPE selected(dc, *font);
+        SELECT_SCOPE selected(dc, font->get());
         TEXTMETRICW m;
         GetTextMetricsW(dc, &m);
         if (m.tmHeight <= height) return 1;
@@ -65,7 +65,7 @@ int16_t UCC_TITLE_fit_font(C_UCC_TITLE* t) {
     for (int32_t n = t->points;;) {
         SIZE size = {0, 0};
         {
-            SELECT_SCOPE selected(dc.get(), t->font);
+            SELECT_SCOPE selected(dc.get(), t->font.get());
             GetTextExtentPoint32W(dc.get(), text.c_str(), (int)text.size(), &size);
         }
         if (size.cx <= c.right) return 1;
@@ -89,7 +89,7 @@ static void paint(C_UCC_TITLE* t) {
     WGD_fill_rect(dc, &c, t->back_colour);
     if (!t->font && !UCC_TITLE_fit_font(t)) return;
     if (!t->font) return;
-    SELECT_SCOPE selected(dc, t->font);
+    SELECT_SCOPE selected(dc, t->font.get());
     SetTextColor(dc, t->text_colour);
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, WIDE_w(t->text).c_str(), -1, &c, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
@@ -99,29 +99,16 @@ static void refit(C_UCC_TITLE* t) {
     if (UCC_TITLE_fit_font(t)) InvalidateRect(t->window, nullptr, TRUE);
 }
 
-LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    C_UCC_TITLE* t = UCC_TITLE_of(w);
-    switch (message) {
-    case WM_CREATE: {
-        t = new (SRC, __LINE__) C_UCC_TITLE;
-        if (!t) return -1;
-        t->window = w;
-        t->text_colour = RGB(0, 0, 0);
-        t->back_colour = GetSysColor(COLOR_MENU);
-        ST_copy(t->face, "Arial", UCC_TITLE_FACE_MAX);
-        read_settings(t);
-        SetWindowLongPtrW(w, 0, (LONG_PTR)t);
-        return 0;
-    }
-    case WM_DESTROY:
-        if (t) {
-            SetWindowLongPtrW(w, 0, 0);
-            if (t->font) DeleteObject(t->font);
-            MM_destroy(t, SRC, __LINE__);
-        }
-        return 0;
-    }
-    if (!t) return DefWindowProcW(w, message, wparam, lparam);
+static int16_t create(C_UCC_TITLE* t) {
+    t->text_colour = RGB(0, 0, 0);
+    t->back_colour = GetSysColor(COLOR_MENU);
+    ST_copy(t->face, "Arial", UCC_TITLE_FACE_MAX);
+    read_settings(t);
+    return 1;
+}
+
+static LRESULT handle(C_UCC_TITLE* t, UINT message, WPARAM wparam, LPARAM lparam) {
+    HWND w = t->window;
     switch (message) {
     case WM_SIZE:
         refit(t);
@@ -155,4 +142,10 @@ LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lpar
         return 0;
     }
     return DefWindowProcW(w, message, wparam, lparam);
+}
+
+static const UCC_KIND<C_UCC_TITLE> KIND = {SRC, create, nullptr, handle};
+
+LRESULT CALLBACK UCC_TITLE_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    return UCC_procedure<C_UCC_TITLE, KIND>(w, message, wparam, lparam);
 }

@@ -3,9 +3,9 @@
 
 #include <windowsx.h>
 
-#include "swin2/ucc.h"
+#include "common/hold.h"
+#include "swin/ucc.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 
 static const char SRC_H[] = "..\\swin2\\ucc_htr";
 static const char SRC_V[] = "..\\swin2\\ucc_vtr";
@@ -142,32 +142,30 @@ static LRESULT handle(TRK_track* t, UINT message, WPARAM wparam, LPARAM lparam) 
     return DefWindowProcW(t->window, message, wparam, lparam);
 }
 
-static LRESULT track_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam, int16_t vertical) {
-    TRK_track* t = UCC_TRACK_of(w);
-    const char* src = vertical ? SRC_V : SRC_H;
-    switch (message) {
-    case WM_CREATE:
-        t = UCC_attach<TRK_track>(w, src, __LINE__);
-        if (!t) return 0;
-        t->vertical = vertical;
-        t->bar_colour = GetSysColor(COLOR_MENU);
-        t->arrow_cursor = LoadCursorW(nullptr, IDC_ARROW);
-        t->drag_cursor = LoadCursorW(nullptr, vertical ? IDC_SIZEWE : IDC_SIZENS);
-        t->position = 300;
-        t->minimum = 0;
-        t->maximum = 600;
-        return 0;
-    case WM_DESTROY:
-        UCC_detach(t, src, __LINE__);
-        return 0;
-    }
-    if (!t || t->window != w) return DefWindowProcW(w, message, wparam, lparam);
-    return handle(t, message, wparam, lparam);
+static void create(TRK_track* t, int16_t vertical) {
+    t->vertical = vertical;
+    t->bar_colour = GetSysColor(COLOR_MENU);
+    t->arrow_cursor = LoadCursorW(nullptr, IDC_ARROW);
+    t->drag_cursor = LoadCursorW(nullptr, vertical ? IDC_SIZEWE : IDC_SIZENS);
+    t->position = 300;
+    t->minimum = 0;
+    t->maximum = 600;
+}
+static int16_t create_horizontal(TRK_track* t) {
+    create(t, 0);
+    return 1;
+}
+static int16_t create_vertical(TRK_track* t) {
+    create(t, 1);
+    return 1;
 }
 
+static const UCC_KIND<TRK_track> HORIZONTAL = {SRC_H, create_horizontal, nullptr, handle};
+static const UCC_KIND<TRK_track> VERTICAL = {SRC_V, create_vertical, nullptr, handle};
+
 LRESULT CALLBACK UCC_HTRACK_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    return track_proc(w, message, wparam, lparam, 0);
+    return UCC_procedure<TRK_track, HORIZONTAL>(w, message, wparam, lparam);
 }
 LRESULT CALLBACK UCC_VTRACK_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-    return track_proc(w, message, wparam, lparam, 1);
+    return UCC_procedure<TRK_track, VERTICAL>(w, message, wparam, lparam);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "common/hold.h"
+
 class C_SCR1;
 struct TW_window;
 struct TAB_PATTERN_RECORD;
@@ -60,7 +62,7 @@ public:
     C_SCR1* screen;
     int16_t kind;
     uint16_t hot_key_1 = 0, hot_key_2 = 0, hot_key_3 = 0;
-    HFONT font = nullptr; // the control's own font; null: the screen's
+    BORROWED_FONT font; // the control's own font; null: the screen's
     HWND window = nullptr;
     int32_t id;
     int32_t x, y, width, height; // pixels of the screen's client area, origin included

@@ -1,8 +1,8 @@
 // The edit template.
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin2/scr1.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\wt_edit";

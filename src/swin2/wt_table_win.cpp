@@ -1,6 +1,7 @@
 // The table control's template: thin wrappers over the control's messages. A cell is
 // addressed by its row key and column; "at" operations take the row's display position.
 #include "swin/ucc_tab.h"
+#include "swin/wgd.h"
 #include "swin2/scr1.h"
 #include "win/we.h"
 
@@ -45,7 +46,7 @@ int16_t TABLE_set_text(C_WT_TABLE* t, uint32_t key, int32_t column, const char* 
 }
 
 int16_t TABLE_set_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour, const char* text) {
-    return typed(t, key, column, TAB_SWATCH, TAB_SWATCH_TEXT, text, UCC_TAB_SET_COLOUR, (LPARAM)SCR_colour(colour));
+    return typed(t, key, column, TAB_SWATCH, TAB_SWATCH_TEXT, text, UCC_TAB_SET_COLOUR, (LPARAM)WGD_colour(colour));
 }
 
 int16_t TABLE_set_palette_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t index) {
@@ -85,7 +86,7 @@ int16_t TABLE_set_check_at(C_WT_TABLE* t, int32_t position, int32_t column, int1
 int16_t TABLE_set_background(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour) {
     WPARAM cell = TAB_CELL(key, column);
     return flag(send(t, UCC_TAB_USE_BACKGROUND, cell, 1) &&
-                send(t, UCC_TAB_SET_BACKGROUND, cell, (LPARAM)SCR_colour(colour)));
+                send(t, UCC_TAB_SET_BACKGROUND, cell, (LPARAM)WGD_colour(colour)));
 }
 
 int16_t TABLE_clear_background(C_WT_TABLE* t, uint32_t key, int32_t column) {
@@ -94,15 +95,15 @@ int16_t TABLE_clear_background(C_WT_TABLE* t, uint32_t key, int32_t column) {
 
 int16_t TABLE_set_row_background(C_WT_TABLE* t, uint32_t key, int32_t colour) {
     return flag(send(t, UCC_TAB_ROW_USE_BACKGROUND, high(key), 1) &&
-                send(t, UCC_TAB_ROW_BACKGROUND, high(key), (LPARAM)SCR_colour(colour)));
+                send(t, UCC_TAB_ROW_BACKGROUND, high(key), (LPARAM)WGD_colour(colour)));
 }
 
 int16_t TABLE_set_text_colour(C_WT_TABLE* t, uint32_t key, int32_t column, int32_t colour) {
-    return flag(send(t, UCC_TAB_SET_TEXT_COLOUR, TAB_CELL(key, column), (LPARAM)SCR_colour(colour)));
+    return flag(send(t, UCC_TAB_SET_TEXT_COLOUR, TAB_CELL(key, column), (LPARAM)WGD_colour(colour)));
 }
 
 int16_t TABLE_set_row_text_colour(C_WT_TABLE* t, uint32_t key, int32_t colour) {
-    return flag(send(t, UCC_TAB_ROW_TEXT_COLOUR, high(key), (LPARAM)SCR_colour(colour)));
+    return flag(send(t, UCC_TAB_ROW_TEXT_COLOUR, high(key), (LPARAM)WGD_colour(colour)));
 }
 
 int16_t TABLE_get_text(C_WT_TABLE* t, uint32_t key, int32_t column, char* buffer, int32_t size) {

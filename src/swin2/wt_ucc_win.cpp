@@ -2,6 +2,7 @@
 // Settings made before the window exists are kept and applied when it is created.
 #include "common/st.h"
 #include "swin/ucc_key.h"
+#include "swin/wgd.h"
 #include "swin2/scr1.h"
 #include "swin2/ucc_bmp.h"
 #include "swin2/ucc_rot.h"
@@ -74,13 +75,13 @@ int16_t C_WT_ROT::set_text(const char* t) {
 
 int16_t C_WT_ROT::set_colour_a(int32_t index) {
     text_colour_index = (unsigned char)index;
-    send(this, UCC_ROT_SET_TEXT_COLOUR, SCR_colour(index));
+    send(this, UCC_ROT_SET_TEXT_COLOUR, WGD_colour(index));
     return 1;
 }
 
 int16_t C_WT_ROT::set_colour_b(int32_t index) {
     back_colour_index = (unsigned char)index;
-    send(this, UCC_ROT_SET_BACK_COLOUR, SCR_colour(index));
+    send(this, UCC_ROT_SET_BACK_COLOUR, WGD_colour(index));
     return 1;
 }
 
@@ -94,7 +95,7 @@ int16_t ROT_clear(C_WT_ROT* t) {
 int16_t ROT_set_second_colour(C_WT_ROT* t, int32_t index) {
     if (WE_BROKEN(!t)) return 0;
     t->second_colour_index = (unsigned char)index;
-    send(t, UCC_ROT_SET_SECOND_COLOUR, SCR_colour(index));
+    send(t, UCC_ROT_SET_SECOND_COLOUR, WGD_colour(index));
     return 1;
 }
 
@@ -142,14 +143,14 @@ int16_t C_WT_TRACK::after_create() {
 
 int16_t C_WT_TRACK::set_colour_b(int32_t index) {
     bar_colour_index = (unsigned char)index;
-    send(this, UCC_TRACK_SET_BAR_COLOUR, SCR_colour(index));
+    send(this, UCC_TRACK_SET_BAR_COLOUR, WGD_colour(index));
     return 1;
 }
 
 int16_t TRACK_set_first_colour(C_WT_TRACK* t, int32_t index) {
     if (WE_BROKEN(!t)) return 0;
     t->first_colour_index = (unsigned char)index;
-    send(t, UCC_TRACK_SET_FIRST_COLOUR, SCR_colour(index));
+    send(t, UCC_TRACK_SET_FIRST_COLOUR, WGD_colour(index));
     return 1;
 }
 

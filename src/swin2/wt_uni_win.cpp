@@ -1,12 +1,12 @@
 // The template base and the small kinds: button, check box, radio button, static, title.
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "swin/wgd.h"
 #include "swin2/scr1.h"
 #include "swin2/ucc_titl.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\swin2\\wt_uni";
@@ -32,7 +32,7 @@ int16_t C_WT_UNI::create_window() {
     window = CreateWindowExW(ex_style, WIDE_w(class_name).c_str(), WIDE_w(text).c_str(), style, x, y, width, height,
                              screen->window, (HMENU)(INT_PTR)id, instance, nullptr);
     if (!window) return 0;
-    if (font) WT_set_font(this, font);
+    if (font) WT_set_font(this, font.get());
     after_create();
     return 1;
 }
@@ -75,7 +75,7 @@ int16_t C_WT_UNI::draw_item(DRAWITEMSTRUCT*) { return 1; }
 
 int16_t WT_set_font(C_WT_UNI* t, HFONT f) {
     if (WE_BROKEN(!t)) return 0;
-    t->font = f;
+    t->font = BORROWED_FONT(f);
     if (t->window) {
         SendMessageW(t->window, WM_SETFONT, (WPARAM)f, FALSE);
         t->font_changed(f);
@@ -153,7 +153,7 @@ int16_t C_WT_BUTTON::set_colour_b(int32_t index) { return BUTTON_set_face(this, 
 int16_t BUTTON_set_face(C_WT_BUTTON* t, int32_t index) {
     if (WE_BROKEN(!t)) return 0;
     t->face_colour_index = (int16_t)index;
-    t->face_colour = SCR_colour(index);
+    t->face_colour = WGD_colour(index);
     if (t->window) InvalidateRect(t->window, nullptr, TRUE);
     return 1;
 }
@@ -256,14 +256,14 @@ C_WT_STATIC::C_WT_STATIC(C_SCR1* s, int32_t i, int32_t px, int32_t py, int32_t w
     : C_WT_UNI(s, WT_STATIC, i, px, py, w, h, "STATIC", WT_STYLE) {}
 
 int16_t C_WT_STATIC::set_colour_a(int32_t index) {
-    text_colour = SCR_colour(index);
+    text_colour = WGD_colour(index);
     text_colour_set = 1;
     if (window) InvalidateRect(window, nullptr, TRUE);
     return 1;
 }
 
 int16_t C_WT_STATIC::set_colour_b(int32_t index) {
-    back_colour = SCR_colour(index);
+    back_colour = WGD_colour(index);
     back_colour_set = 1;
     if (window) InvalidateRect(window, nullptr, TRUE);
     return 1;
@@ -324,13 +324,13 @@ int16_t C_WT_TITLE::set_text(const char* t) {
 
 int16_t C_WT_TITLE::set_colour_a(int32_t index) {
     text_colour_index = (unsigned char)index;
-    if (window) SendMessageW(window, UCC_TITLE_SET_TEXT_COLOUR, SCR_colour(index), 0);
+    if (window) SendMessageW(window, UCC_TITLE_SET_TEXT_COLOUR, WGD_colour(index), 0);
     return 1;
 }
 
 int16_t C_WT_TITLE::set_colour_b(int32_t index) {
     back_colour_index = (unsigned char)index;
-    if (window) SendMessageW(window, UCC_TITLE_SET_BACK_COLOUR, SCR_colour(index), 0);
+    if (window) SendMessageW(window, UCC_TITLE_SET_BACK_COLOUR, WGD_colour(index), 0);
     return 1;
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "uninst/rm.h"
-#include "win/hold.h"
 
 // The batch's name, and the names taken when it exists already: a batch of that name may be
 // another removal's that is still running (the previous one's last lines, or an installation

@@ -9,10 +9,10 @@
 #include <cwchar>
 
 #include "common/dll_search.h"
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "uninst/rm.h"
-#include "win/hold.h"
 
 static const wchar_t CLASS_NAME[] = L"UNINSTALL_CLASS_NAME";
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "uninst/rm_places.h"
-#include "win/hold.h"
 
 enum { PATH_LIMIT = 1024, FULL_LIMIT = 32768 };
 

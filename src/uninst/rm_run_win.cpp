@@ -7,10 +7,10 @@
 #include <cwchar>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/urec.h"
 #include "uninst/rm.h"
-#include "win/hold.h"
 
 RM_JOB RM_job;
 RM_DIR_TABLE RM_dirs;

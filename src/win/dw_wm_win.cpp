@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <string>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "swin/dt_list.h"
 #include "swin/dt_table.h"
 #include "swin/dt_tools.h"
 #include "swin/ucc_key.h"
-#include "swin2/scr1.h"
+#include "swin/wgd.h"
 #include "util/ets.h"
-#include "win/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\win\\dw_wm";
@@ -296,7 +296,7 @@ int16_t C_DW_WM_MINI_COLOR::init_dialog() {
     // Row keys are the colour indexes. The name is written in its colour, and the swatch
     // beside it keeps a colour like the window's own visible.
     for (uint32_t i = 0; i < SCHEME_COLOURS; i++) {
-        COLORREF c = SCR_colour((int32_t)i);
+        COLORREF c = WGD_colour((int32_t)i);
         table->set_colour(i, 0, c, ETS_colour_name((unsigned char)i));
         table->set_text_colour(i, 0, c);
     }

@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "common/hold.h"
 #include "support/run.h"
-#include "win/hold.h"
 
 unsigned scaled_wait(unsigned ms) {
     static const unsigned factor = [] {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "support/run.h"
-#include "win/hold.h"
 
 namespace fs = std::filesystem;
 

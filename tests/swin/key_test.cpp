@@ -160,6 +160,14 @@ TEST(KEY, Characters) {
         EXPECT_EQ(c.code, KEY_from_char(c.c)) << "char " << (int)(unsigned char)c.c;
 }
 
+// A typed UTF-16 unit (high word of the message parameter ignored) as CP1250.
+TEST(KEY, TypedCharacters) {
+    EXPECT_EQ('a', KEY_typed_char(0x0061));
+    EXPECT_EQ('\xe8', KEY_typed_char(0x010D));            // č
+    EXPECT_EQ('\x8a', KEY_typed_char(0x70000 | 0x0160));  // Š, with a repeat count above
+    EXPECT_EQ(0, KEY_typed_char(0x4E2D));                  // no CP1250 form
+}
+
 TEST(KEY, AltCharacters) {
     const struct {
         char c;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/st.h"
 #include "support/script.h"
 #include "swin/ucc_tab.h"
 
@@ -302,4 +303,142 @@ TEST(TableGeometry, PatternRepeatsWithItsBitsInverted) {
     EXPECT_TRUE(TAB_pattern_pixel(p, 0, 1));
     p[0].bytes_per_row = 33;
     EXPECT_FALSE(TAB_pattern_pixel(p, 1, 0));
+}
+
+namespace {
+// Three data rows 10, 20 and 10 pixels high (content 0-10, 10-30, 30-40), two columns of 50
+// scrolled 20 to the left, in a client area of 80 × 35 with a header and a footer of 5.
+struct VIEWED : MODEL {
+    TAB_VIEW v = {80, 35, 5, 5, 20, 0, 100, 40};
+    VIEWED() {
+        const int32_t heights[] = {10, 20, 10};
+        int32_t y = 0;
+        for (uint32_t k = 0; k < 3; k++) {
+            C_UCC_TABLE_ROW* r = TAB_make_row(&m, k + 1);
+            r->top = y;
+            r->height = heights[k];
+            r->bottom = y += heights[k];
+        }
+        m.show_header = m.show_footer = 1;
+        for (int32_t i = 0; i < 2; i++) {
+            TAB_COLUMN* c = TAB_make_column(&m, i);
+            c->left = 50 * i - 20;
+            c->right = c->left + 50;
+        }
+        m.used_columns = 2;
+    }
+};
+} // namespace
+
+TEST(TableView, RowsAtAContentHeight) {
+    VIEWED t;
+    const struct {
+        int32_t y, below, from;
+    } cases[] = {{-5, 0, 0}, {0, 0, 0}, {1, 0, 1}, {9, 0, 1}, {10, 1, 1}, {11, 1, 2},
+                 {29, 1, 2}, {30, 2, 2}, {31, 2, 3}, {40, 3, 3}, {99, 3, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.below, TAB_row_below(&t.m, c.y)) << c.y;
+        EXPECT_EQ(c.from, TAB_row_from(&t.m, c.y)) << c.y;
+    }
+    EXPECT_EQ(25, TAB_data_height(t.v));
+    t.v.height = 8; // header and footer overlap: no data area
+    EXPECT_EQ(0, TAB_data_height(t.v));
+}
+
+// The largest offset lets the last row show whole; a last row taller than the data area
+// shows its top; offsets are clamped and the vertical one snapped to a row top.
+TEST(TableView, ScrollLimits) {
+    VIEWED t;
+    EXPECT_EQ(30, TAB_max_scroll_y(&t.m, t.v)); // from 10 the last row would be cut
+    t.v.height = 50;                            // 40 of data: everything fits
+    EXPECT_EQ(0, TAB_max_scroll_y(&t.m, t.v));
+    t.v.height = 20; // 10 of data
+    EXPECT_EQ(30, TAB_max_scroll_y(&t.m, t.v));
+    t.m.rows[2]->bottom = 80, t.m.rows[2]->height = 50, t.v.content_height = 80;
+    EXPECT_EQ(30, TAB_max_scroll_y(&t.m, t.v)); // the tall last row shows its top
+
+    VIEWED c;
+    const struct {
+        int32_t x, y, clamped_x, clamped_y;
+    } cases[] = {{-7, -7, 0, 0}, {50, 12, 20, 10}, {10, 9, 10, 0}, {30, 99, 20, 30}, {20, 30, 20, 30}};
+    for (const auto& k : cases) {
+        c.v.scroll_x = k.x, c.v.scroll_y = k.y;
+        TAB_clamp_scroll(&c.m, &c.v);
+        EXPECT_EQ(k.clamped_x, c.v.scroll_x) << k.x;
+        EXPECT_EQ(k.clamped_y, c.v.scroll_y) << k.y;
+    }
+}
+
+TEST(TableView, RectanglesAndHits) {
+    VIEWED t;
+    t.v.scroll_y = 10;
+    const struct {
+        int32_t position, column;
+        TAB_RECT r;
+    } rects[] = {
+        {TAB_HEADER_POSITION, -1, {0, 0, 80, 5}}, {TAB_FOOTER_POSITION, -1, {0, 30, 80, 35}},
+        {0, -1, {0, -5, 80, 5}},                  {1, 0, {-20, 5, 30, 25}},
+        {2, 1, {30, 25, 80, 35}},                 {2, 2, {0, 25, 80, 35}}, // no such column: the row
+        {3, 0, {-20, 0, 30, 0}},                                           // no such row
+    };
+    for (const auto& k : rects) {
+        TAB_RECT r = TAB_cell_rect(&t.m, t.v, k.position, k.column);
+        EXPECT_EQ(k.r.left, r.left) << k.position << " " << k.column;
+        EXPECT_EQ(k.r.top, r.top) << k.position << " " << k.column;
+        EXPECT_EQ(k.r.right, r.right) << k.position << " " << k.column;
+        EXPECT_EQ(k.r.bottom, r.bottom) << k.position << " " << k.column;
+    }
+    EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 0));
+    EXPECT_TRUE(TAB_fully_visible(&t.m, t.v, 1));
+    EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 2)); // 30-40 against 10-35
+    EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 3));
+
+    const struct {
+        int32_t x, y;
+        TAB_HIT h;
+    } hits[] = {
+        {10, 2, {TAB_AREA_HEADER, 0, -1}}, {40, 33, {TAB_AREA_FOOTER, 1, -1}}, {40, 5, {TAB_AREA_DATA, 1, 1}},
+        {0, 24, {TAB_AREA_DATA, 0, 1}},    {0, 25, {TAB_AREA_DATA, 0, 2}},     {79, 29, {TAB_AREA_DATA, 1, 2}},
+        {80, 10, {TAB_AREA_NONE, -1, -1}}, {-21, 10, {TAB_AREA_NONE, -1, -1}}, {-5, 10, {TAB_AREA_NONE, 0, -1}},
+    };
+    for (const auto& k : hits) {
+        TAB_HIT h = TAB_hit(&t.m, t.v, k.x, k.y);
+        EXPECT_EQ(k.h.area, h.area) << k.x << "," << k.y;
+        EXPECT_EQ(k.h.column, h.column) << k.x << "," << k.y;
+        EXPECT_EQ(k.h.row, h.row) << k.x << "," << k.y;
+    }
+    // Without a footer its band belongs to the data area.
+    t.m.show_footer = 0;
+    t.v.footer_height = 0;
+    TAB_HIT h = TAB_hit(&t.m, t.v, 40, 33);
+    EXPECT_EQ(TAB_AREA_DATA, h.area);
+    EXPECT_EQ(2, h.row);
+}
+
+// A cell's picture is released through the model when replaced; its text is taken over.
+TEST(TableModel, CellSetters) {
+    static int released;
+    released = 0;
+    MODEL t;
+    t.m.release_picture = [](void*) { released++; };
+    C_TABLE_ITEM* c = TAB_make_cell(&t.m, TAB_make_row(&t.m, 1), 0);
+    ASSERT_NE(nullptr, c);
+    int a = 0, b = 0;
+    TAB_set_picture(&t.m, c, &a, 3, 4);
+    EXPECT_EQ(0, released);
+    TAB_set_picture(&t.m, c, &b, 5, 6);
+    EXPECT_EQ(1, released);
+    EXPECT_EQ(&b, c->picture);
+    EXPECT_EQ(5, c->picture_width);
+    EXPECT_EQ(6, c->picture_height);
+    char* text = nullptr;
+    ASSERT_TRUE(ST_dup("nový", &text));
+    TAB_take_text(c, text);
+    EXPECT_STREQ("nový", c->text);
+    TAB_set_colour(c, 0x123456, -1);
+    TAB_set_text_colour(c, 0x654321);
+    EXPECT_EQ(0x123456u, c->colour);
+    EXPECT_EQ(-1, c->palette_index);
+    EXPECT_EQ(1, c->use_text_colour);
+    c->picture = nullptr; // the test's pictures are not the model's to release
 }

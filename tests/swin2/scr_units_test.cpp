@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/script.h"
+#include "swin/key.h"
 #include "swin2/scr_units.h"
 
 // Plain units follow the font; a reference size below 788 × 503 shrinks them in proportion,
@@ -64,10 +65,10 @@ TEST(ScreenUnits, MnemonicFolding) {
         {"", 'A', false},
     };
     for (const CASE& c : cases)
-        EXPECT_EQ(c.match, SCR_has_mnemonic(c.text, SCR_fold(c.key))) << c.text << " " << c.key;
-    EXPECT_EQ('R', SCR_fold("ř"[0]));
-    EXPECT_EQ('E', SCR_fold("ě"[0]));
-    EXPECT_EQ('U', SCR_fold("ů"[0]));
+        EXPECT_EQ(c.match, SCR_has_mnemonic(c.text, KEY_fold(c.key))) << c.text << " " << c.key;
+    EXPECT_EQ('R', KEY_fold("ř"[0]));
+    EXPECT_EQ('E', KEY_fold("ě"[0]));
+    EXPECT_EQ('U', KEY_fold("ů"[0]));
 
     // Only the first 80 characters are read: a mark at position 79 has no letter within them.
     std::string long_text(79, 'x');

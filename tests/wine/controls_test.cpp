@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "support/script.h"
 #include "swin/key.h"
@@ -19,7 +20,6 @@
 #include "swin2/ucc_bmp.h"
 #include "swin2/ucc_rot.h"
 #include "swin2/ucc_trk.h"
-#include "win/hold.h"
 #include "wine/form_support.h"
 
 namespace {
@@ -250,10 +250,10 @@ TEST(Rotating, TemplateAndSettings) {
     ASSERT_NE(nullptr, u);
     EXPECT_STREQ(r->owned_text, u->text);
     EXPECT_NE(r->owned_text, u->text); // the control owns a copy
-    EXPECT_EQ(SCR_colour(1), u->text_colour);
-    EXPECT_EQ(SCR_colour(4), u->second_colour);
+    EXPECT_EQ(WGD_colour(1), u->text_colour);
+    EXPECT_EQ(WGD_colour(4), u->second_colour);
     EXPECT_TRUE(u->second_set);
-    EXPECT_EQ(SCR_colour(14), u->back_colour);
+    EXPECT_EQ(WGD_colour(14), u->back_colour);
     EXPECT_EQ(3, u->pixel_shift);
     EXPECT_EQ(10, u->timer_period); // a period of 5 is used as 10
     char face[81] = {};
@@ -265,8 +265,8 @@ TEST(Rotating, TemplateAndSettings) {
     // Fitted to the height; the wide text is drawn twice in a strip for the seamless wrap.
     RECT c;
     GetClientRect(r->window, &c);
-    ASSERT_NE(nullptr, u->font);
-    EXPECT_LE(font_metrics(r->window, u->font).tmHeight, c.bottom);
+    ASSERT_TRUE(u->font);
+    EXPECT_LE(font_metrics(r->window, u->font.get()).tmHeight, c.bottom);
     ASSERT_GT(u->text_width, c.right);
     EXPECT_EQ(2 * u->text_width + UCC_ROT_GAP, u->strip_width);
     EXPECT_EQ(c.bottom, u->strip_height);
@@ -318,7 +318,7 @@ TEST(Rotating, TemplateAndSettings) {
     // A long face name keeps 31 characters in the font (the field holds 32 with its end).
     ROT_set_face(r, std::string(40, 'F').c_str());
     LOGFONTW lf;
-    ASSERT_TRUE(GetObjectW(u->font, sizeof lf, &lf));
+    ASSERT_TRUE(GetObjectW(u->font.get(), sizeof lf, &lf));
     EXPECT_EQ(31u, wcslen(lf.lfFaceName));
     EXPECT_TRUE(SCRIPT().reports.empty());
 }
@@ -365,8 +365,8 @@ TEST(Bitmap, LoadsSoundFilesAndRefusesTheRest) {
     ASSERT_NE(nullptr, c);
     EXPECT_STREQ("obr.bmp", c->file_name);
     EXPECT_FALSE(c->is_default);
-    EXPECT_EQ(6, bitmap_size(c->bitmap).cx);
-    EXPECT_EQ(3, bitmap_size(c->bitmap).cy);
+    EXPECT_EQ(6, bitmap_size(c->bitmap.get()).cx);
+    EXPECT_EQ(3, bitmap_size(c->bitmap.get()).cy);
 
     std::string cut = bmp_file(6, 3);
     cut.resize(cut.size() - 1);
@@ -386,7 +386,7 @@ TEST(Bitmap, LoadsSoundFilesAndRefusesTheRest) {
         write_file(r.name, r.data);
         EXPECT_EQ(0, BMP_set_image(t, r.name)) << r.name;
         EXPECT_TRUE(c->is_default) << r.name;
-        EXPECT_NE(nullptr, c->bitmap) << r.name;
+        EXPECT_TRUE(c->bitmap) << r.name;
     }
     EXPECT_EQ(1, SCR_set_bitmap_name(s, 1, "obr.bmp")); // the screen's way to the same
     EXPECT_FALSE(c->is_default);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
@@ -22,7 +23,6 @@
 #include "swin2/scr1.h"
 #include "util/ets.h"
 #include "win/dw_wm.h"
-#include "win/hold.h"
 
 #include "wine/dialog_support.h"
 #include "wine/frame_support.h"
@@ -293,7 +293,7 @@ TEST(Dialogs, ColourChoice) {
              char name[40] = "";
              table.get_text(k, 0, name, sizeof name);
              names.push_back(name);
-             EXPECT_EQ(SCR_colour((int32_t)k), (uint32_t)table.send(UCC_TAB_GET_COLOUR, TAB_CELL(k, 0))) << k;
+             EXPECT_EQ(WGD_colour((int32_t)k), (uint32_t)table.send(UCC_TAB_GET_COLOUR, TAB_CELL(k, 0))) << k;
          }
          at_start = table.cursor_key();
          table.cursor_to_key(12);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/file.h"
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/inst.h"
@@ -23,7 +24,6 @@
 #include "swin/wco.h"
 #include "wine/engine_support.h"
 #include "zip/zip_util.h"
-#include "win/hold.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "common/fe.h"
 #include "common/file.h"
+#include "common/hold.h"
 #include "support/script.h"
-#include "win/hold.h"
 
 // Text modes go through the run-time's translation: CR LF on disk, LF in the program.
 TEST(FileWin, TextModesWriteCrLf) {

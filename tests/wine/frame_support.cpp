@@ -5,8 +5,8 @@
 #include "swin/sbar.h"
 #include "swin/wgd.h"
 
+#include "common/hold.h"
 #include "wine/frame_support.h"
-#include "win/hold.h"
 
 #include <gtest/gtest.h>
 

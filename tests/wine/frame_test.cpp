@@ -14,8 +14,8 @@
 #include "swin/wrc.h"
 #include "win/pfu.h"
 
+#include "common/hold.h"
 #include "wine/frame_support.h"
-#include "win/hold.h"
 
 static std::vector<int> kinds(const TEST_MAIN* m) {
     std::vector<int> k;

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "win/hold.h"
+#include "common/hold.h"
 
 static bool handle_open(HANDLE h) {
     DWORD flags;
@@ -74,12 +74,85 @@ TEST(Hold, ComInitialisationNests) {
         EXPECT_TRUE(inner.ok());
     }
     // The holder gives back its own reference: one taken beside it is the last one left.
+    // Moved, it is still given back once, by the holder it moved to.
     IUnknown* raw;
     {
-        HOLD_COM<IUnknown> link;
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, link.out()));
-        raw = link.get();
+        HOLD_COM<IUnknown> moved;
+        {
+            HOLD_COM<IUnknown> link;
+            ASSERT_EQ(S_OK,
+                      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, link.out()));
+            raw = link.get();
+            raw->AddRef();
+            moved = std::move(link);
+            EXPECT_FALSE(link);
+        }
+        HOLD_COM<IUnknown> last(std::move(moved));
+        EXPECT_EQ(raw, last.get());
         raw->AddRef();
+        EXPECT_EQ(2u, raw->Release()); // the holder's and ours
     }
     EXPECT_EQ(0u, raw->Release());
+}
+
+namespace {
+struct BOUND {
+    HWND window = nullptr;
+    HWND second = nullptr;
+    int destroys = 0;      // WM_DESTROY seen with the object
+    bool nc_destroy = false; // WM_NCDESTROY handed the object, already unbound
+};
+
+LRESULT CALLBACK bound_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    BOUND* b = WINDOW_BINDING<BOUND>::on(w, message, lparam);
+    if (b && message == WM_DESTROY) b->destroys++;
+    if (b && message == WM_NCDESTROY) b->nc_destroy = !WINDOW_BINDING<BOUND>::of(w) && !b->window;
+    return DefWindowProcW(w, message, wparam, lparam);
+}
+
+LRESULT CALLBACK second_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    WINDOW_BINDING<BOUND, &BOUND::second>::on(w, message, lparam);
+    return DefWindowProcW(w, message, wparam, lparam);
+}
+
+HWND make(const wchar_t* name, WNDPROC proc, BOUND* b) {
+    WNDCLASSW c = {};
+    c.lpfnWndProc = proc;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = name;
+    RegisterClassW(&c);
+    return CreateWindowExW(0, name, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, c.hInstance, b);
+}
+} // namespace
+
+// A window is bound to the object its creation passed from WM_NCCREATE to WM_NCDESTROY; an
+// object that goes first unbinds it, and the destroy messages then pass it by.
+TEST(Hold, WindowBindsFromCreationToItsLastMessage) {
+    BOUND b;
+    HWND w = make(L"KorvanBound", bound_proc, &b);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w, b.window);
+    EXPECT_EQ(&b, WINDOW_BINDING<BOUND>::of(w));
+    DestroyWindow(w);
+    EXPECT_EQ(1, b.destroys);
+    EXPECT_TRUE(b.nc_destroy);
+    EXPECT_EQ(nullptr, b.window);
+
+    BOUND early;
+    w = make(L"KorvanBound", bound_proc, &early);
+    ASSERT_TRUE(w);
+    WINDOW_BINDING<BOUND>::unbind(w);
+    EXPECT_EQ(nullptr, early.window);
+    DestroyWindow(w);
+    EXPECT_EQ(0, early.destroys);
+
+    // Bound through another member: the object's own window is not touched.
+    BOUND other;
+    other.window = (HWND)1;
+    w = make(L"KorvanBoundSecond", second_proc, &other);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w, other.second);
+    EXPECT_EQ((HWND)1, other.window);
+    DestroyWindow(w);
+    EXPECT_EQ(nullptr, other.second);
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "support/run.h"
-#include "win/hold.h"
 #include "wine/kremove_support.h"
 #include "wine/suite_support.h"
 

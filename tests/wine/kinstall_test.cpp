@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "common/hold.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/ifl.h"
 #include "support/run.h"
 #include "support/script.h"
 #include "support/win_files.h"
-#include "win/hold.h"
 
 // "$f" writes the function list and ends by itself with 0, without a window that waits.
 TEST(Kinstall, FunctionListSwitch) {

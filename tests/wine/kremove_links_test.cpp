@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/urec.h"
 #include "kremove_support.h"
 #include "support/run.h"
 #include "support/win_files.h"
 #include "uninst/rm_ids.h"
-#include "win/hold.h"
 
 namespace {
 

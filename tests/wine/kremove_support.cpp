@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/urec.h"
-#include "win/hold.h"
 
 const char KRM_BATCH[] = "C:\\~VXLRMV~.BAT";
 

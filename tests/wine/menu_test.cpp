@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "menu/menu_msg.h"
 #include "sampler/sampler.h"
@@ -16,7 +17,6 @@
 #include "swin/menu.h"
 #include "swin/sbar.h"
 #include "swin/wgd.h"
-#include "win/hold.h"
 #include "win/pfu.h"
 
 #include "wine/frame_support.h"

@@ -20,9 +20,9 @@
 #include "swin2/scr1.h"
 #include "swin2/ucc_titl.h"
 
+#include "common/hold.h"
 #include "wine/form_support.h"
 #include "wine/frame_support.h"
-#include "win/hold.h"
 
 static const char SRC[] = "screen_test";
 
@@ -43,7 +43,7 @@ TEST(Screen, UnitsFollowTheMeasuredFont) {
     FRAME f;
     FORM_SCREEN* s = open_form(f);
     LOGFONTW lf;
-    ASSERT_TRUE(GetObjectW(s->font, sizeof lf, &lf));
+    ASSERT_TRUE(GetObjectW(s->font.get(), sizeof lf, &lf));
     EXPECT_EQ(-8, lf.lfHeight);
     EXPECT_EQ(238, lf.lfCharSet);
     EXPECT_EQ(std::wstring(L"MS Sans Serif"), lf.lfFaceName);
@@ -57,8 +57,19 @@ TEST(Screen, UnitsFollowTheMeasuredFont) {
     EXPECT_TRUE(WCO_get_yes_no_in(WCO_store, "SCR_screen_settings", "normal_font_italic", &italic));
     EXPECT_EQ(0, italic);
 
-    TEXTMETRICW m = font_metrics(s->window, s->font);
+    TEXTMETRICW m = font_metrics(s->window, s->font.get());
     const int32_t cw = m.tmAveCharWidth + 1, lh = m.tmHeight + m.tmExternalLeading;
+    // As on a Czech Windows: the bitmap face's Central European strike, whose smallest cell
+    // stands for the 8 pixels asked, not an outline face scaled down to them.
+    {
+        WINDOW_DC dc(s->window);
+        SELECT_SCOPE selected(dc.get(), s->font.get());
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc.get(), LF_FACESIZE, face);
+        EXPECT_EQ(std::wstring(L"MS Sans Serif"), face);
+        EXPECT_EQ(EASTEUROPE_CHARSET, GetTextCharset(dc.get()));
+    }
+    EXPECT_FALSE(m.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
     EXPECT_EQ(cw, s->char_width());
     EXPECT_EQ(lh, s->line_height());
 
@@ -101,11 +112,14 @@ TEST(Screen, FontHeightScalesTheLayout) {
     for (int i = 0; i < 2; i++) {
         FRAME f;
         WCO_put_int_in(WCO_store, "SCR_screen_settings", "normal_font_height", i == 0 ? 8 : 16);
+        // An outline face: MS Sans Serif is a bitmap face with a few fixed strikes, none of
+        // them twice the smallest.
+        WCO_put_text_in(WCO_store, "SCR_screen_settings", "normal_font_name", "Arial");
         FORM_SCREEN* s = open_form(f);
         SCR_add_static(s, 1, 0, 0, 6000, 1300);
         SCR_create_controls(s);
         RECT r = client_rect_of(SCR_find(s, 1)->window);
-        TEXTMETRICW m = font_metrics(s->window, s->font);
+        TEXTMETRICW m = font_metrics(s->window, s->font.get());
         widths[i] = r.right - r.left;
         heights[i] = r.bottom - r.top;
         EXPECT_EQ(100 * (m.tmAveCharWidth + 1), widths[i]);
@@ -153,7 +167,7 @@ TEST(Screen, ControlColours) {
     HDC dc = held_dc.get();
     for (int id : {1, 2}) {
         SetBkColor(dc, RGB(1, 2, 3));
-        EXPECT_EQ((LRESULT)s->background_brush,
+        EXPECT_EQ((LRESULT)s->background_brush.get(),
                   SendMessageW(s->window, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)SCR_find(s, id)->window));
         EXPECT_EQ(s->background_colour, GetBkColor(dc));
     }
@@ -321,7 +335,7 @@ TEST(Templates, Edit) {
     EXPECT_TRUE(EDIT_clear(e));
     EXPECT_FALSE(SCR_get_text(s, 1, back.data(), 100));
 
-    TEXTMETRICW m = font_metrics(s->window, s->font);
+    TEXTMETRICW m = font_metrics(s->window, s->font.get());
     EXPECT_EQ(m.tmHeight + m.tmExternalLeading + 9, client_rect_of(e->window).bottom - client_rect_of(e->window).top);
     EXPECT_EQ(SCR_y_to_pixels(s, 1300), SCR_find(s, 2)->height); // ten lines keep their height
 }
@@ -395,7 +409,7 @@ TEST(Title, FittedFont) {
     EXPECT_STREQ("Times New Roman", t->face);
     EXPECT_EQ(COL_get(WGD_app->colour_table, 6), t->back_colour);
     EXPECT_EQ(COL_get(WGD_app->colour_table, 0), t->text_colour);
-    ASSERT_NE(nullptr, t->font);
+    ASSERT_TRUE(t->font);
     RECT c;
     GetClientRect(a->window, &c);
     WINDOW_DC held_dc(a->window);
@@ -427,7 +441,7 @@ TEST(Title, FittedFont) {
     EXPECT_STREQ("Arial", wide->face);
     EXPECT_EQ(UCC_TITLE_MIN_POINTS, wide->points);
     EXPECT_EQ(0, UCC_TITLE_fit_font(wide));
-    EXPECT_NE(nullptr, wide->font);
+    EXPECT_TRUE(wide->font);
     EXPECT_TRUE(SCRIPT().reports.empty());
 }
 

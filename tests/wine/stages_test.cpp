@@ -17,6 +17,7 @@
 
 #include "common/co.h"
 #include "common/fe.h"
+#include "common/hold.h"
 #include "common/wide.h"
 #include "inst/inst.h"
 #include "inst/reg.h"
@@ -25,7 +26,6 @@
 #include "support/script.h"
 #include "support/win_files.h"
 #include "swin/wco.h"
-#include "win/hold.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include "swin/wgd.h"
 #include "win/we.h"
 
+#include "common/hold.h"
 #include "wine/frame_support.h"
-#include "win/hold.h"
 
 static std::string window_text(HWND w) {
     wchar_t text[300] = {};

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 
+#include "common/fe.h"
 #include "common/mm.h"
 #include "common/st.h"
 #include "menu/sw_inst.h"
@@ -49,7 +50,7 @@ RECT rect_in_form(C_SW_INST* s, int32_t id) {
 TEST(InstallerForm, LayoutFromMeasuredFont) {
     FRAME f;
     C_SW_INST* s = open_installer_form(f);
-    TEXTMETRICW m = font_metrics(s->window, s->font);
+    TEXTMETRICW m = font_metrics(s->window, s->font.get());
     const int32_t cw = m.tmAveCharWidth + 1, lh = m.tmHeight + m.tmExternalLeading;
     struct CASE {
         int32_t id, x, y, w, h;
@@ -285,4 +286,35 @@ TEST(InstallerForm, AbortInsideALargeFile) {
             EXPECT_TRUE(SCR_is_enabled(s, 14));
         }
     }
+}
+
+// A transfer quicker than the form's message period still moves the bar: it follows every
+// step, so that when the next file is asked about the bar shows the bytes done before it.
+TEST(InstallerForm, ProgressBarKeepsUpWithAQuickTransfer) {
+    WORLD w;
+    put(w.data + "VELKÝ.DAT", std::string(24 << 20, 'k'));
+    w.make_distribution("", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
+    ASSERT_TRUE(FE_delete((w.dist + "ČTIMĚ.TXT").c_str())); // the last file: its diskette asked for
+    FRAME f;
+    C_SW_INST* s = open_installer_form(f);
+    SCR_set_text(s, 7, w.dist.c_str());
+    SCR_set_text(s, 10, w.target.c_str());
+    C_SBAR* bar = f.main()->status_bar;
+    int32_t filled = -1, width = 0;
+    SCRIPT().answer("Vlož DISK1", WE_RES_OK, [&] {
+        for (const SBAR_PROGRESS_RECORD& p : bar->progress)
+            if (p.active) {
+                filled = p.right - p.left;
+                width = bar->text_rect[0].right - bar->text_rect[0].left;
+            }
+    });
+    SCRIPT().answer("nenalezen, vynechat", WE_RES_OK);
+    uint32_t saved = SW_INST_progress_ms;
+    SW_INST_progress_ms = 0xFFFFFFFFu; // messages never taken during the transfer
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    wait_for_run(s);
+    SW_INST_progress_ms = saved;
+    drain();
+    ASSERT_GT(width, 0);
+    EXPECT_GT(filled, width / 2) << width;
 }

@@ -729,7 +729,7 @@ TEST(Table, PaintsEveryKindOfCell) {
     EXPECT_TRUE(IsWindowVisible(x.t->tooltip));
     if (GetEnvironmentVariableW(L"KORVAN_TABLE_SHOTS", nullptr, 0))
         pump_until([] { return false; }, 6000);
-    EXPECT_NE(nullptr, x.t->back_buffer);
+    EXPECT_TRUE(x.t->back_buffer);
 }
 
 // A last row taller than the data area (here a table hardly higher than its header) is

@@ -94,7 +94,7 @@ TEST(TargetCheck, SpellingsThroughTheForm) {
         {r.substr(0, 2) + "KR\\", "", "za dvojtečkou musí následovat \\"},
         {"\\\\?\\" + r + "\\Korvan\\", "", "cesty tvaru \\\\?\\ a \\\\.\\ nejsou přípustné"},
         {"\\\\.\\" + r + "\\Korvan\\", "", "cesty tvaru \\\\?\\ a \\\\.\\ nejsou přípustné"},
-        {"C:\\" + std::string(40000, 'a'), "", "je delší než 1024 znaků"},
+        {"C:\\" + std::string(4000, 'a'), "", "je delší než 1024 znaků"},
         {r + "\\COM1\\", "", "jméno \"COM1\" nemůže být jménem adresáře"},
         {r + "\\Korvan\\a*b\\", "", "jméno \"a*b\""},
     };

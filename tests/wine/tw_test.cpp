@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/hold.h"
 #include "common/wide.h"
 #include "support/script.h"
 #include "swin/wco.h"
 #include "swin2/tw2.h"
-#include "win/hold.h"
 
 #include "wine/frame_support.h"
 #include "wine/kremove_support.h"
@@ -41,7 +41,7 @@ SCROLLINFO scroll_info(TW_window* tw, int bar) {
 
 int32_t width_of(TW_window* tw, const char* text) {
     WINDOW_DC dc(tw->window);
-    SELECT_SCOPE font(dc.get(), tw->font);
+    SELECT_SCOPE font(dc.get(), tw->font.get());
     std::wstring w = WIDE_w(text);
     SIZE size = {};
     GetTextExtentPoint32W(dc.get(), w.c_str(), (int)w.size(), &size);
@@ -157,8 +157,9 @@ TEST(TextWindow, MeasuringAndClearing) {
     EXPECT_EQ(widest, t.tw->widest_px);
 }
 
-// A missing "TW_info_window" section is written with all seven keys of the starting font;
-// a changed key gives the next window its font.
+// A missing "TW_info_window" section is written with all seven keys of the starting font,
+// in the Central European character set whatever the system's code page (the lines are
+// CP1250); a changed key gives the next window its font.
 TEST(TextWindow, FontSettings) {
     SAMPLER_RUN run;
     TEXT_WINDOW first;
@@ -174,13 +175,20 @@ TEST(TextWindow, FontSettings) {
     }
     EXPECT_EQ(1, WCO_get_text_in(WCO_store, "TW_info_window", "font_name", name, 32));
     LOGFONTW lf = {};
-    GetObjectW(first.tw->font, sizeof lf, &lf);
+    GetObjectW(first.tw->font.get(), sizeof lf, &lf);
     EXPECT_EQ(WIDE_n(lf.lfFaceName), name);
+    EXPECT_EQ(1, WCO_get_int_in(WCO_store, "TW_info_window", "font_charset", &v));
+    EXPECT_EQ(EASTEUROPE_CHARSET, v);
+    {
+        WINDOW_DC dc(first.tw->window);
+        SELECT_SCOPE selected(dc.get(), first.tw->font.get());
+        EXPECT_EQ(EASTEUROPE_CHARSET, GetTextCharset(dc.get()));
+    }
 
     WCO_put_int_in(WCO_store, "TW_info_window", "font_height", -30);
     TEXT_WINDOW second;
     ASSERT_EQ(1, TW_open_window(second.tw, run.screen(), TW_EMBEDDED));
-    GetObjectW(second.tw->font, sizeof lf, &lf);
+    GetObjectW(second.tw->font.get(), sizeof lf, &lf);
     EXPECT_EQ(-30, lf.lfHeight);
     EXPECT_GT(second.tw->line_height, first.tw->line_height);
 }

@@ -380,6 +380,8 @@ C_SCR1* SAMPLER_table_screen(C_SAMPLER* m) { return top_screen_of(m, SAMPLER_TAB
 C_SAMPLER::C_SAMPLER() {
     source.top_entries = top_entries;
     source.show_bar = 1;
+    source.menu_text = MSG_menu_text;
+    source.help_text = MSG_help_text;
     source.main = this;
     if (menu) menu->source = &source;
 }

@@ -95,6 +95,7 @@ public:
 private:
     G value;
 };
+typedef BORROWED_GDI<HFONT> BORROWED_FONT;
 
 // A COM interface reference, released at the end of the scope.
 template <class I> class HOLD_COM {
@@ -103,6 +104,16 @@ public:
     ~HOLD_COM() { reset(); }
     HOLD_COM(const HOLD_COM&) = delete;
     HOLD_COM& operator=(const HOLD_COM&) = delete;
+    // The reference moves with the holder: still released once.
+    HOLD_COM(HOLD_COM&& other) noexcept : p(other.p) { other.p = nullptr; }
+    HOLD_COM& operator=(HOLD_COM&& other) noexcept {
+        if (this != &other) {
+            reset();
+            p = other.p;
+            other.p = nullptr;
+        }
+        return *this;
+    }
 
     I* get() const { return p; }
     I* operator->() const { return p; }
@@ -217,4 +228,34 @@ private:
     HDC dc;
     HPALETTE old;
 };
+// A window's object, kept in the window's user data. The window is bound at WM_NCCREATE to
+// the object its creation passed (CreateWindowEx's last parameter) and unbound at
+// WM_NCDESTROY; while bound, the object's WINDOW member names the window. An object that
+// goes before its window unbinds it first, so that the destroy messages never reach it.
+template <class T, HWND T::*WINDOW = &T::window> struct WINDOW_BINDING {
+    static T* of(HWND w) { return w ? (T*)GetWindowLongPtrW(w, GWLP_USERDATA) : nullptr; }
+    static void bind(HWND w, T* object) {
+        object->*WINDOW = w;
+        SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)object);
+    }
+    static void unbind(HWND w) {
+        T* object = of(w);
+        if (!object) return;
+        SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+        if (object->*WINDOW == w) object->*WINDOW = nullptr;
+    }
+    // The object of a window procedure's message, bound and unbound as above; at
+    // WM_NCDESTROY the object that has just been unbound.
+    static T* on(HWND w, UINT message, LPARAM lparam) {
+        if (message == WM_NCCREATE) {
+            T* object = (T*)((CREATESTRUCTW*)lparam)->lpCreateParams;
+            if (object) bind(w, object);
+            return object;
+        }
+        T* object = of(w);
+        if (message == WM_NCDESTROY) unbind(w);
+        return object;
+    }
+};
+
 #endif
