@@ -17,7 +17,7 @@
 #include "swin/sbar.h"
 #include "swin/wgd.h"
 #include "swin2/umain.h"
-#include "win/hold.h"
+#include "common/hold.h"
 #include "win/we.h"
 
 static const char SRC[] = "..\\menu\\sw_inst";
