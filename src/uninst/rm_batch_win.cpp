@@ -46,6 +46,12 @@ static bool oem_text(const std::wstring& path, std::string& out) {
     return false;
 }
 
+// Whether `dir` is `path` or one of the directories above it.
+static bool holds(const std::wstring& dir, const std::wstring& path) {
+    if (dir.size() > path.size() || _wcsnicmp(dir.c_str(), path.c_str(), dir.size()) != 0) return false;
+    return dir.size() == path.size() || dir.back() == L'\\' || path[dir.size()] == L'\\';
+}
+
 // The program's file can be deleted once it has ended; without that the batch's loop would
 // never end, so it is then left out.
 static bool program_deletable(const std::wstring& program) {
@@ -121,14 +127,15 @@ int16_t RM_write_batch() {
     } else {
         RM_log_f("Program %s nelze zrušit, zrušte jej ručně", RM_text(RM_job.program).c_str());
     }
-    // The directories left, longest first (the lower slot on a tie). Where the system lets
-    // a running program's file go before the program has ended (Wine), the program's
-    // directory is not empty yet when the batch gets there, and a directory whose removal
-    // waits for the program's end still stands when its parent's turn comes. The removals
-    // are repeated until the program's directory is gone (at most 1000 passes), then while
-    // any directory is left, at most 100 passes in all (a user's file keeps one for good).
+    // The directories left, longest first (the lower slot on a tie). The program's directory
+    // and those above it could not go while the program ran; where the system lets a running
+    // program's file go before the program has ended (Wine), or where another process briefly
+    // has one of them open (a directory listed by a file manager or a scanner goes only when
+    // that process lets it go, and its parent stays full until then), they are not all
+    // removable at the first try. The pass is then repeated, a bounded number of times, until
+    // the outermost of them is gone.
     std::wstring program_dir = RM_job.program.substr(0, RM_job.program.find_last_of(L'\\'));
-    std::string dirs, still_there, program_dir_line;
+    std::string dirs, outermost;
     int16_t taken[RM_DIR_SLOTS] = {};
     for (;;) {
         int best = -1;
@@ -145,20 +152,18 @@ int16_t RM_write_batch() {
         std::wstring d = RM_dirs.slot[best];
         if (oem_text(d, path)) {
             dirs += "rmdir \"" + path + "\"\r\n";
-            still_there += "if exist \"" + path + "\" goto Dirs\r\n";
-            if (_wcsicmp(d.c_str(), program_dir.c_str()) == 0) program_dir_line = path;
+            if (holds(d, program_dir)) outermost = path; // the shortest comes last
             RM_log_f("Adresář %s bude pravděpodobně zrušen", RM_text(d).c_str());
         } else {
             RM_log_f("Adresář %s nelze zrušit dávkovým souborem, zrušte jej ručně", RM_text(d).c_str());
         }
     }
-    if (!dirs.empty()) {
-        text += "set /a KRMRMV=0\r\n:Dirs\r\n" + dirs + "set /a KRMRMV+=1\r\n";
-        if (!program_dir_line.empty()) {
-            text += "if not exist \"" + program_dir_line + "\" goto Rest\r\n";
-            text += "if %KRMRMV% lss 1000 goto Dirs\r\n:Rest\r\n";
-        }
-        text += "if %KRMRMV% geq 100 goto End\r\n" + still_there;
+    if (outermost.empty()) {
+        text += dirs;
+    } else {
+        text += "set /a KRMRMV=0\r\n:Dirs\r\n" + dirs;
+        text += "if not exist \"" + outermost + "\" goto End\r\n";
+        text += "set /a KRMRMV+=1\r\nif %KRMRMV% lss 100 goto Dirs\r\n";
     }
     // The batch runs in its own directory and deletes itself last.
     text += ":End\r\n";
@@ -175,8 +180,7 @@ int16_t RM_write_batch() {
     }
 
     // Leave the installation: a current directory inside it would keep the batch from
-    // removing it (Wine also lets the running program's file go at once, so the batch's
-    // wait for it is no wait for this program's end there).
+    // removing it.
     SetCurrentDirectoryW(dir.c_str());
 
     // The system's own command interpreter, never one found beside the program.
@@ -196,6 +200,14 @@ int16_t RM_write_batch() {
         return 1;
     }
     HOLD_HANDLE process(pi.hProcess), thread(pi.hThread);
+    // The program's own file, held without delete sharing until this process has ended (the
+    // system closes the handle then): the batch's deletion of it is its wait for that end,
+    // also where the system lets a running program's file go (Wine). Only after the end are
+    // the program's handles on the installation's directories closed, so that none of them
+    // is still waiting to go when its parent's turn comes.
+    if (!RM_job.program_linked)
+        CreateFileW(RM_job.program.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
     // This program must end before the batch gets the processor.
     SetThreadPriority(thread.get(), THREAD_PRIORITY_IDLE);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
