@@ -331,12 +331,10 @@ TEST(TargetCheck, UserFolder) {
     std::string menu_note = w.shell.programs + "\\Korvan\\Poznámky.DB";
     put(menu_note, "moje poznámky v nabídce");
     run_program(W(target + "EXE\\KREMOVE.EXE"), L"-r", W(w.root), 120000);
-    EXPECT_TRUE(eventually([&] { return !exists(target + "EXE\\KREMOVE.EXE"); }));
+    // The batch's end: the installation's directory has gone.
+    EXPECT_TRUE(eventually([&] { return !exists(target); }));
     EXPECT_EQ("moje poznámky v nabídce", slurp(menu_note));
-    std::vector<std::string> now = tree(documents);
-    now.erase(std::remove_if(now.begin(), now.end(), [](const std::string& n) { return n.compare(0, 5, "VXL5\\") == 0; }),
-              now.end());
-    EXPECT_EQ(mine, now);
+    EXPECT_EQ(mine, tree(documents));
 
     // What a removal leaves of an installation (the user's designs) is the suite's: the same
     // target is taken again.
