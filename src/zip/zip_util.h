@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+class FILE_PIPE;
+
 // The class's own result code beside zlib's: a file cannot be opened, read, created or
 // written, or its input block cannot be taken.
 enum { ZIP_FILE_ERROR = -10 };
@@ -42,8 +44,11 @@ public:
     // Streams through fixed blocks; `progress`, when given, hears the bytes written so far.
     // With `expected` (not negative) no more than that many bytes are written, and more or
     // fewer fail with ZIP_SIZE_ERROR (the output file is removed, as after any failure).
+    // With `pipe` (started) the output goes through its writer: the file is begun there and
+    // ended, kept only when the unpacking succeeded; ZIP_FILE_ERROR then may also mean that
+    // the writer failed on this file or an earlier one (its failure tells, nothing is reported).
     int16_t decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress = nullptr,
-                            int64_t expected = -1);
+                            int64_t expected = -1, FILE_PIPE* pipe = nullptr);
     // Gives back the blocks that decompress_file keeps for the next file.
     static void release_blocks();
 

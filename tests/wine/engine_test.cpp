@@ -501,14 +501,20 @@ TEST(Engine, TransferStops) {
 }
 
 // A packed file that cannot be written to its place stops the transfer like a failed
-// copy, and neither the half-made file nor its records remain.
+// copy, and neither the half-made file nor its records remain. Its file is written while
+// the next entry is unpacked, so the failure may be found during that entry: the next one's
+// file and records do not remain either, and the entry before keeps its file, records and
+// INST.LST line.
 TEST(Engine, PackedFileThatCannotBeMadeStops) {
     PLACES at;
-    write_list(at.source, {{"A.DAT", "A.DA_", "LIB", 5, 0, "a"}}, 1);
+    write_list(at.source,
+               {{"X.DAT", "X.DA_", "LIB", 5, 0, "x"}, {"A.DAT", "A.DA_", "LIB", 5, 0, "a"}, {"B.DAT", "B.DA_", "LIB", 5, 0, "b"}},
+               1);
     write_label(at.source, 0);
     put(at.root + "\\a", "obsah");
     C_ZIP zip;
-    ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (at.source + "A.DA_").c_str()));
+    for (const char* stored : {"X.DA_", "A.DA_", "B.DA_"})
+        ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (at.source + stored).c_str()));
     ENGINE engine(at.source, at.target);
     engine.enter_target();
     make_dirs(at.target + "LIB\\A.DAT");
@@ -517,9 +523,11 @@ TEST(Engine, PackedFileThatCannotBeMadeStops) {
     EXPECT_EQ(std::vector<std::string>({"Soubor " + at.target + "LIB\\A.DAT nelze otevřít",
                                         "Chyba při kopírování souboru " + at.source + "A.DA_"}),
               error_texts());
-    EXPECT_EQ(std::vector<RECORD>{}, read_records(at.target + "UNINST.LST"));
-    EXPECT_EQ(0u, read_lines(at.target + "INST.LST").size());
-    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "INST.LST", "LIB\\", "LIB\\A.DAT\\", "UNINST.LST"}),
+    std::vector<RECORD> records = read_records(at.target + "UNINST.LST");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(at.target + "LIB\\X.DAT", records.back().text) << show(records);
+    EXPECT_EQ(std::vector<std::string>{at.target + "LIB\\X.DAT x"}, read_lines(at.target + "INST.LST"));
+    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "INST.LST", "LIB\\", "LIB\\A.DAT\\", "LIB\\X.DAT", "UNINST.LST"}),
               tree(at.target));
 }
 
