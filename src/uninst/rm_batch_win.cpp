@@ -46,12 +46,6 @@ static bool oem_text(const std::wstring& path, std::string& out) {
     return false;
 }
 
-// Whether `dir` is `path` or one of the directories above it.
-static bool holds(const std::wstring& dir, const std::wstring& path) {
-    if (dir.size() > path.size() || _wcsnicmp(dir.c_str(), path.c_str(), dir.size()) != 0) return false;
-    return dir.size() == path.size() || dir.back() == L'\\' || path[dir.size()] == L'\\';
-}
-
 // The program's file can be deleted once it has ended; without that the batch's loop would
 // never end, so it is then left out.
 static bool program_deletable(const std::wstring& program) {
@@ -127,15 +121,12 @@ int16_t RM_write_batch() {
     } else {
         RM_log_f("Program %s nelze zrušit, zrušte jej ručně", RM_text(RM_job.program).c_str());
     }
-    // The directories left, longest first (the lower slot on a tie). The program's directory
-    // and those above it could not go while the program ran; where the system lets a running
-    // program's file go before the program has ended (Wine), or where another process briefly
-    // has one of them open (a directory listed by a file manager or a scanner goes only when
-    // that process lets it go, and its parent stays full until then), they are not all
-    // removable at the first try. The pass is then repeated, a bounded number of times, until
-    // the outermost of them is gone.
+    // The directories left, longest first (the lower slot on a tie). Where the system lets
+    // a running program's file go before the program has ended, the program's directory is
+    // not empty yet when the batch gets there: the removals are then repeated, a bounded
+    // number of times, until that directory is gone.
     std::wstring program_dir = RM_job.program.substr(0, RM_job.program.find_last_of(L'\\'));
-    std::string dirs, outermost;
+    std::string dirs, program_dir_line;
     int16_t taken[RM_DIR_SLOTS] = {};
     for (;;) {
         int best = -1;
@@ -152,18 +143,18 @@ int16_t RM_write_batch() {
         std::wstring d = RM_dirs.slot[best];
         if (oem_text(d, path)) {
             dirs += "rmdir \"" + path + "\"\r\n";
-            if (holds(d, program_dir)) outermost = path; // the shortest comes last
+            if (_wcsicmp(d.c_str(), program_dir.c_str()) == 0) program_dir_line = path;
             RM_log_f("Adresář %s bude pravděpodobně zrušen", RM_text(d).c_str());
         } else {
             RM_log_f("Adresář %s nelze zrušit dávkovým souborem, zrušte jej ručně", RM_text(d).c_str());
         }
     }
-    if (outermost.empty()) {
+    if (program_dir_line.empty()) {
         text += dirs;
     } else {
         text += "set /a KRMRMV=0\r\n:Dirs\r\n" + dirs;
-        text += "if not exist \"" + outermost + "\" goto End\r\n";
-        text += "set /a KRMRMV+=1\r\nif %KRMRMV% lss 100 goto Dirs\r\n";
+        text += "if not exist \"" + program_dir_line + "\" goto End\r\n";
+        text += "set /a KRMRMV+=1\r\nif %KRMRMV% lss 1000 goto Dirs\r\n";
     }
     // The batch runs in its own directory and deletes itself last.
     text += ":End\r\n";

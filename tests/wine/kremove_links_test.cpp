@@ -556,32 +556,6 @@ TEST(KremoveBatch, TwoRemovalsAtOnce) {
     EXPECT_TRUE(eventually([&] { return !exists(first.target) && !exists(second.target); }));
 }
 
-// A directory of the installation that another process has open while the batch runs (a file
-// manager listing it): it goes only when that process lets it go, and its parent only after
-// that; the batch tries again until the outermost directory is gone.
-TEST(KremoveBatch, DirectoryListedMeanwhile) {
-    remove_tree("C:\\KRMLIST");
-    {
-        FAKE_INSTALL inst("KRMLIST\\IN");
-        inst.record([&] {
-            UNINST_add_dir("C:\\KRMLIST");
-            UNINST_add_dir(inst.target.c_str());
-            UNINST_add_dir(inst.exe.c_str());
-        });
-        HOLD_FILE lister(CreateFileW(W(inst.target).c_str(), FILE_LIST_DIRECTORY,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        ASSERT_TRUE(lister);
-        EXPECT_EQ(0, inst.run(L"-r"));
-        EXPECT_TRUE(eventually([&] { return !exists(inst.exe); }));
-        Sleep(scaled_wait(300)); // the batch's pass has found the directory held
-        lister.reset();
-        EXPECT_TRUE(krm_batch_done());
-        EXPECT_TRUE(eventually([] { return !exists("C:\\KRMLIST"); }));
-    }
-    remove_tree("C:\\KRMLIST");
-}
-
 namespace {
 
 // Names with every CP1250 character from 0x80 up in each place a log line can have it: right

@@ -58,9 +58,11 @@ const std::pair<HKEY, const char*> SUITE_TOP_KEYS[] = {
 
 // Nothing of the suite is left: no file or directory (the world's tree is as it was before
 // the installation), no shortcut, no registry key.
+// The tree is read once the removal's batch has ended: a directory listed while the batch
+// removes it would be held by the listing, and its parent would stay.
 void expect_nothing_left(const WORLD& w, const std::vector<std::string>& before) {
-    EXPECT_TRUE(eventually([&] { return tree(w.root) == before; })) << show(read_records(w.target + "UNINST.LST"));
-    EXPECT_EQ(before, tree(w.root));
+    EXPECT_TRUE(krm_batch_done());
+    EXPECT_EQ(before, tree(w.root)) << show(read_records(w.target + "UNINST.LST"));
     for (const auto& k : SUITE_TOP_KEYS)
         EXPECT_FALSE(key_exists(k.first, k.second)) << k.second;
 }
