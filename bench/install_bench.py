@@ -1,12 +1,16 @@
 """The installation benchmark (run through bench/install_bench).
 
-Payload: deterministic files of mixed compressibility (noise, text, structured records) in
-subdirectories, the suite's stand-in programs and the real uninstaller; a variant adds one
-large file. kdist (native) makes a packed and a plain distribution of it. Under Wine, with a
-persistent wineserver of the benchmark's own prefix, each round runs, interleaved:
-the inflate floor and the engine on the packed distribution, the copy floor and the engine
-on the plain one, the delete floor and KREMOVE.EXE -r on the installations; then the
-inflate floor and the engine on the variant with the large file. Figures are medians.
+Payloads: deterministic files of mixed compressibility (noise, text, structured records) in
+subdirectories, the suite's stand-in programs and the real uninstaller, in three sizes and a
+variant with one large file. kdist (native) makes a packed and a plain distribution of each.
+Under Wine, with a persistent wineserver of the benchmark's own prefix, each round runs,
+interleaved, on every payload: the inflate floor, the engine (engine_run) and the real
+KINSTALL.exe through its window on the packed distribution; the copy floor, the engine and the
+window on the plain one; on the middle payload also the delete floor and KREMOVE.EXE -r. The
+window runs are worked by the driver program as a person would (paths typed, "Start instalace"
+clicked, timed from the click to the done line, the window's answers to the driver's reads
+timed meanwhile). Figures are medians; a fit of cost = fixed + per-file x files + per-MB x MB
+over the payloads shows what a per-file cost does at 20,000 files.
 """
 import argparse
 import hashlib
@@ -17,6 +21,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -124,30 +129,6 @@ def make_dists(tree, name, data_lines, modes):
     return out
 
 
-def make_nsis(name, data_lines):
-    """An NSIS installer of the same data files (zlib, one stream per file, as the packed
-    distribution), silent, into the directory given with /D=."""
-    out = os.path.join(WORK, "nsis-%s.exe" % name)
-    script = out[:-4] + ".nsi"
-    lines = ["Unicode true", "SilentInstall silent", "RequestExecutionLevel user", "SetCompressor zlib",
-             'OutFile "%s"' % out, 'InstallDir "C:\\Korvan"', "Section"]
-    last_dir = None
-    for n, d, src in sorted(data_lines, key=lambda line: line[1]):
-        if d != last_dir:
-            lines.append('SetOutPath "$INSTDIR\\%s"' % d)
-            last_dir = d
-        lines.append('File "/oname=%s" "%s"' % (n, src))
-    lines += ["SectionEnd", ""]
-    text = "\n".join(lines)
-    if os.path.exists(out) and os.path.exists(script) and open(script).read() == text:
-        return out
-    with open(script, "w") as f:
-        f.write(text)
-    log("makensis %s" % script)
-    subprocess.run(["makensis", "-V1", script], check=True)
-    return out
-
-
 # ---------------------------------------------------------------------------
 # Wine.
 
@@ -176,8 +157,7 @@ class WINE:
 
     def server_cpu(self):
         try:
-            fields = open("/proc/%d/stat" % self.server.pid).read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+            return process_cpu(self.server.pid)
         except OSError:
             return 0.0
 
@@ -204,11 +184,82 @@ class WINE:
                 peak = int(line.split("peak_kib=")[1].split()[0])
         if p.returncode != 0:
             raise RuntimeError("%s %s: exit %d\n%s" % (program, " ".join(args), p.returncode, output))
+        self.output = output
+        self.server_share = server
         return wall, float(user) + float(system) + server, int(rss), peak
+
+    def window(self, dist, target, workdir):
+        """KINSTALL.exe through its window, worked by the driver. Wall: from the Start click to
+        the done line; CPU: the installer's process (as the driver reads it at its end) and
+        the server's share during the whole run; the window's answer times (p99, max ms)."""
+        script = os.path.join(workdir, "script.txt")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("\n".join([
+                'start "%s"' % win(os.path.join(self.bin, "KINSTALL.exe")),
+                "window UNI_MAIN_WINDOW",
+                'wait 14 "&Start instalace"',
+                'set 7 "%s\\"' % win(dist),
+                'set 10 "%s\\"' % win(target),
+                "click 14",
+                'ping status "Instalace proběhla úspěšně"',
+                "key Enter",
+                "expect-exit 0", ""]))
+        # Wine's GetProcessTimes of another process leaves out threads that have ended (the
+        # installer's worker): the kernel's figure of the installer's process is read instead,
+        # until the process has gone.
+        cpu = [0.0]
+        done = threading.Event()
+
+        def watch():
+            pid = None
+            while not done.is_set():
+                if pid is None:
+                    pid = find_process("KINSTALL.exe", self.env["WINEPREFIX"])
+                if pid is not None:
+                    try:
+                        cpu[0] = process_cpu(pid)
+                    except OSError:
+                        pid = None
+                time.sleep(0.02)
+
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            self.run(os.path.join(self.bin, "driver", "KDRIVER.EXE"), win(script))
+        finally:
+            done.set()
+            watcher.join()
+        lines = self.output.splitlines()
+        ping = [l for l in lines if l.startswith("ping:")][-1]
+        # "ping: N answers, p99 X ms, max Y ms, peak working set K KiB, Z ms after the last click"
+        click_ms = float(ping.rsplit(",", 1)[1].split()[0])
+        p99 = float(ping.split("p99 ")[1].split()[0])
+        worst = float(ping.split("max ")[1].split()[0])
+        program_cpu = cpu[0]
+        peak = int(ping.split("peak working set ")[1].split()[0])
+        return click_ms / 1000, program_cpu + self.server_share, None, peak, p99, worst
 
     def stop(self):
         subprocess.run([self.env["WINESERVER"], "-k"], env=self.env)
         self.server.wait()
+
+
+def process_cpu(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def find_process(name, prefix):
+    """A process of that name in this Wine prefix (others may run the same program)."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if (name.encode() in open("/proc/%s/cmdline" % entry, "rb").read() and
+                        ("WINEPREFIX=" + prefix).encode() in open("/proc/%s/environ" % entry, "rb").read().split(b"\0")):
+                    return int(entry)
+            except OSError:
+                pass
+    return None
 
 
 def gone(path, seconds=120):
@@ -224,7 +275,7 @@ def gone(path, seconds=120):
 # ---------------------------------------------------------------------------
 # The run.
 
-def bench_tree(tree, args, payloads, described):
+def bench_tree(tree, args, payloads):
     w = WINE(tree)
     exe = lambda name: os.path.join(w.bin, name + ".exe")
     runs = os.path.join(WORK, "run-" + tree)
@@ -235,36 +286,63 @@ def bench_tree(tree, args, payloads, described):
     def take(label, figures):
         samples.setdefault(label, []).append(figures)
 
-    main = make_dists(tree, payloads[0][0], payloads[0][1], ["packed", "plain"])
-    big = make_dists(tree, payloads[1][0], payloads[1][1], ["packed"])
-    nsis = make_nsis(payloads[0][0], payloads[0][1]) if args.nsis and tree == "win" else None
+    slug = lambda name: "".join(c for c in name if c.isalnum() or c in "+-")
+    dists = {name: make_dists(tree, slug(name), lines, ["packed"] if big else ["packed", "plain"])
+             for name, lines, files, mb, big in payloads}
+    middle = payloads[1][0]
     leftovers = 0
     try:
         for r in range(args.runs):
-            log("%s: round %d of %d" % (tree, r + 1, args.runs))
-            t = lambda name: os.path.join(runs, name)
-            take("inflate", w.run(exe("floor_inflate"), win(main["packed"]), win(t("fi"))))
-            take("engine packed", w.run(exe("engine_run"), win(main["packed"]) + "\\", win(t("ep")) + "\\"))
-            take("copy", w.run(exe("floor_copy"), win(main["plain"]), win(t("fc"))))
-            take("engine plain", w.run(exe("engine_run"), win(main["plain"]) + "\\", win(t("eq")) + "\\"))
-            take("delete", w.run(exe("floor_delete"), win(t("fi"))))
-            take("kremove packed", w.run(win(t("ep")) + "\\EXE\\KREMOVE.EXE", "-r"))
-            leftovers += not gone(t("ep"))
-            shutil.rmtree(t("fc"))
-            take("kremove plain", w.run(win(t("eq")) + "\\EXE\\KREMOVE.EXE", "-r"))
-            leftovers += not gone(t("eq"))
-            if nsis:
-                take("nsis", w.run(nsis, "/S", "/D=" + win(t("ns"))))
-                shutil.rmtree(t("ns"))
-            take("inflate big", w.run(exe("floor_inflate"), win(big["packed"]), win(t("fb"))))
-            take("engine big", w.run(exe("engine_run"), win(big["packed"]) + "\\", win(t("eb")) + "\\"))
-            shutil.rmtree(t("fb"))
-            shutil.rmtree(t("eb"))
-            # The table so far, so that a run cut short still leaves its figures.
-            log(table(tree, samples, leftovers, described, r + 1))
+            for name, lines, files, mb, big in payloads:
+                log("%s: round %d of %d, %s" % (tree, r + 1, args.runs, name))
+                t = lambda what: os.path.join(runs, what)
+                d = dists[name]
+                take((name, "inflate"), w.run(exe("floor_inflate"), win(d["packed"]), win(t("fi"))))
+                take((name, "engine packed"), w.run(exe("engine_run"), win(d["packed"]) + "\\", win(t("ep")) + "\\"))
+                shutil.rmtree(t("ep"))
+                take((name, "window packed"), w.window(d["packed"], t("wp"), runs))
+                shutil.rmtree(t("wp"))
+                if not big:
+                    take((name, "copy"), w.run(exe("floor_copy"), win(d["plain"]), win(t("fc"))))
+                    shutil.rmtree(t("fc"))
+                    take((name, "engine plain"), w.run(exe("engine_run"), win(d["plain"]) + "\\", win(t("eq")) + "\\"))
+                    take((name, "window plain"), w.window(d["plain"], t("wq"), runs))
+                    shutil.rmtree(t("wq"))
+                if name == middle:
+                    take((name, "delete"), w.run(exe("floor_delete"), win(t("fi"))))
+                    take((name, "kremove"), w.run(win(t("eq")) + "\\EXE\\KREMOVE.EXE", "-r"))
+                    leftovers += not gone(t("eq"))
+                else:
+                    shutil.rmtree(t("fi"))
+                    if not big:
+                        shutil.rmtree(t("eq"))
+            # The tables so far, so that a run cut short still leaves its figures.
+            log(table(tree, samples, leftovers, payloads, r + 1))
     finally:
         w.stop()
     return samples, leftovers
+
+
+def fit(points):
+    """Least squares of y = fixed + per_file * files + per_mb * mb over (files, mb, y)."""
+    rows = [(1.0, f, m) for f, m, _ in points]
+    ys = [y for _, _, y in points]
+    a = [[sum(r[i] * r[j] for r in rows) for j in range(3)] for i in range(3)]
+    v = [sum(r[i] * y for r, y in zip(rows, ys)) for i in range(3)]
+    # Gaussian elimination with partial pivoting on the 3x3 normal equations.
+    for c in range(3):
+        p = max(range(c, 3), key=lambda i: abs(a[i][c]))
+        a[c], a[p], v[c], v[p] = a[p], a[c], v[p], v[c]
+        if abs(a[c][c]) < 1e-12:
+            return None
+        for i in range(c + 1, 3):
+            k = a[i][c] / a[c][c]
+            a[i] = [x - k * y for x, y in zip(a[i], a[c])]
+            v[i] -= k * v[c]
+    x = [0.0] * 3
+    for i in (2, 1, 0):
+        x[i] = (v[i] - sum(a[i][j] * x[j] for j in range(i + 1, 3))) / a[i][i]
+    return x
 
 
 def median(samples, i):
@@ -274,25 +352,42 @@ def median(samples, i):
 
 def table(tree, samples, leftovers, payloads, runs):
     rows = [("inflate floor (packed)", "inflate", None),
-            ("engine, packed distribution", "engine packed", "inflate"),
+            ("engine, packed (engine_run)", "engine packed", "inflate"),
+            ("installer through its window, packed", "window packed", "inflate"),
             ("copy floor (plain)", "copy", None),
-            ("engine, plain distribution", "engine plain", "copy"),
+            ("engine, plain (engine_run)", "engine plain", "copy"),
+            ("installer through its window, plain", "window plain", "copy"),
             ("delete floor", "delete", None),
-            ("KREMOVE.EXE -r, packed installation", "kremove packed", "delete"),
-            ("KREMOVE.EXE -r, plain installation", "kremove plain", "delete"),
-            ("NSIS installer of the same files (peer)", "nsis", "inflate"),
-            ("inflate floor, with the large file", "inflate big", None),
-            ("engine, packed, with the large file", "engine big", "inflate big")]
-    out = ["%s (%s), medians of %d interleaved runs" % (tree, payloads, runs), "",
-           "| Run | wall s | × floor | CPU s | × floor | max RSS MiB | peak working set MiB |",
-           "|---|---|---|---|---|---|---|"]
+            ("KREMOVE.EXE -r, plain installation", "kremove", "delete")]
+    out = ["%s, medians of %d interleaved runs" % (tree, runs), "",
+           "| Payload | Run | wall s | × floor | CPU s | × floor | peak working set MiB | window answers p99 / max ms |",
+           "|---|---|---|---|---|---|---|---|"]
+    for name, lines, files, mb, big in payloads:
+        for title, key, floor in rows:
+            if (name, key) not in samples:
+                continue
+            got = samples[(name, key)]
+            wall, cpu, rss, peak = (median(got, i) for i in range(4))
+            ratio = lambda i, v: "%.2f" % (v / median(samples[(name, floor)], i)) if floor else "1"
+            answers = "%.0f / %.0f" % (median(got, 4), max(g[5] for g in got)) if len(got[0]) > 4 else ""
+            out.append("| %s | %s | %.2f | %s | %.2f | %s | %s | %s |" % (
+                name, title, wall, ratio(0, wall), cpu, ratio(1, cpu),
+                "%.1f" % (peak / 1024) if peak else "-", answers))
+    out += ["", "Fit over the payloads, CPU s (the program's and the server's share): "
+                "fixed + per 1,000 files + per 100 MB (× the floor's)", "",
+            "| Run | fixed s | per 1,000 files s | per 100 MB s |", "|---|---|---|---|"]
+    fits = {}
     for title, key, floor in rows:
-        if key not in samples:
+        points = [(files, mb, median(samples[(name, key)], 1)) for name, lines, files, mb, big in payloads
+                  if (name, key) in samples]
+        if len(points) < 3:
             continue
-        wall, cpu, rss, peak = (median(samples[key], i) for i in range(4))
-        ratio = lambda i, v: "%.2f" % (v / median(samples[floor], i)) if floor else "1"
-        out.append("| %s | %.2f | %s | %.2f | %s | %.1f | %s |" % (
-            title, wall, ratio(0, wall), cpu, ratio(1, cpu), rss / 1024, "%.1f" % (peak / 1024) if peak else "-"))
+        f = fit(points)
+        if not f:
+            continue
+        fits[key] = f
+        rel = lambda i: " (%.2f×)" % (f[i] / fits[floor][i]) if floor in fits and fits[floor][i] > 0 else ""
+        out.append("| %s | %.2f | %.2f%s | %.2f%s |" % (title, f[0], f[1] * 1000, rel(1), f[2] * 100, rel(2)))
     if leftovers:
         out.append("")
         out.append("%d removals left files behind (removed afterwards, untimed)." % leftovers)
@@ -337,31 +432,38 @@ def stop_display(processes):
 
 def main():
     ap = argparse.ArgumentParser(description="Installation benchmark under Wine")
-    ap.add_argument("--small", action="store_true", help="200 files / 20 MB (large file 20 MB)")
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--small", action="store_true", help="payloads a tenth of the size")
+    ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--no-build", action="store_true", help="use the trees as they are")
     args = ap.parse_args()
     trees = measured_trees()
     if not args.no_build:
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "build"), "native"] + trees, check=True)
-    args.nsis = "win" in trees and shutil.which("makensis") is not None
-    files, total, big = (200, 20 * 10**6, 20 * 10**6) if args.small else (2000, 300 * 10**6, 200 * 10**6)
-    data = make_payload("small" if args.small else "default", files, total, 0)
-    data_big = data + make_payload("big-small" if args.small else "big", 0, 0, big)
-    payloads = [("small" if args.small else "default", data), ("big-small" if args.small else "big", data_big)]
-    described = "%d files / %d MB; large file %d MB" % (files, total // 10**6, big // 10**6)
+    k = 10 if args.small else 1
+    MB = 10**6
+    sizes = [("200 files / 30 MB", 200 // k, 30 * MB // k, 0),
+             ("2,000 files / 300 MB", 2000 // k, 300 * MB // k, 0),
+             ("20,000 files / 600 MB", 20000 // k, 600 * MB // k, 0),
+             ("2,000 files + one 200 MB file", 2000 // k, 300 * MB // k, 200 * MB // k)]
+    payloads = []
+    for title, files, total, big in sizes:
+        tag = "%d-%d" % (files, total // MB)
+        lines = make_payload(tag, files, total, 0)
+        if big:
+            lines = lines + make_payload("big-%d" % (big // MB), 0, 0, big)
+        payloads.append((title, lines, files + 3, (total + big) / MB, bool(big)))
 
     display = start_display()
     try:
         reports = []
         for tree in trees:
-            samples, leftovers = bench_tree(tree, args, payloads, described)
-            reports.append(table(tree, samples, leftovers, described, args.runs))
+            samples, leftovers = bench_tree(tree, args, payloads)
+            reports.append(table(tree, samples, leftovers, payloads, args.runs))
     finally:
         stop_display(display)
-    if not args.nsis:
-        reports.append("NSIS peer skipped: %s." % ("no 32-bit Wine on this machine" if "win" not in trees
-                                                   else "makensis is not installed (Debian package nsis)"))
+    if "win" not in trees:
+        reports.append("The i686 tree is not measured: 32-bit code runs only emulated here, and the emulator's "
+                       "timings would say nothing about the installer.")
     print("\n\n".join(reports))
 
 

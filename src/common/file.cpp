@@ -140,6 +140,10 @@ static int16_t open_stream(FILE_OBJ* f, int16_t mode, bool held) {
     return 1;
 }
 
+void FILE_report_write_failure(const char* name, bool creating, bool full) {
+    WE_error_f(!creating ? MSG_WRITE : full ? MSG_FULL : MSG_OPEN, name);
+}
+
 int16_t FILE_open(FILE_OBJ* f, int16_t mode) {
     return open_stream(f, mode, false);
 }

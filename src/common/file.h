@@ -42,6 +42,10 @@ int16_t FILE_flush(FILE_OBJ* f);
 int16_t FILE_read_line(FILE_OBJ* f, char* buffer, int32_t n);
 int16_t FILE_write_line(FILE_OBJ* f, const char* text);
 
+// Reports, with this module's texts, a file that could not be created (`full`: for lack of
+// room) or written; for writers that do not go through a file object.
+void FILE_report_write_failure(const char* name, bool creating, bool full);
+
 // Open-file statistics; started and ended by the memory manager's checking mode.
 void FILE_stat_start();
 void FILE_stat_report();

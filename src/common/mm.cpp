@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <new>
 
 #include "common/args.h"
@@ -26,6 +27,23 @@ static FILE* stats = nullptr;
 static int32_t last_count = 0; // the count field keeps what the last kind-5 record put there
 static char command_line[TEXT_SIZE];
 
+// The checking mode's tables are shared by the installer's window and worker threads. The
+// mode is chosen at start-up, before any second thread, and guarded blocks exist only once
+// it was on; without them every path is the runtime's own and needs no lock.
+static std::recursive_mutex& table_lock() {
+    // Never destroyed: blocks are still released after the statics' destructors ran.
+    alignas(std::recursive_mutex) static unsigned char room[sizeof(std::recursive_mutex)];
+    static std::recursive_mutex* m = new (room) std::recursive_mutex;
+    return *m;
+}
+struct TABLE_LOCK {
+    bool held;
+    TABLE_LOCK();
+    ~TABLE_LOCK() {
+        if (held) table_lock().unlock();
+    }
+};
+
 // ---------------------------------------------------------------------------
 // Guarded blocks outlive the mode they were taken in (the runtime and the test harness
 // allocate before the mode is set and free after it ends), so the manager remembers which
@@ -33,6 +51,10 @@ static char command_line[TEXT_SIZE];
 
 static void** guarded = nullptr;
 static size_t guarded_cap = 0, guarded_count = 0;
+
+TABLE_LOCK::TABLE_LOCK() : held(checking || guarded) {
+    if (held) table_lock().lock();
+}
 
 static size_t slot_of(const void* p) {
     uintptr_t h = (uintptr_t)p;
@@ -320,24 +342,28 @@ static void* checked_alloc(int16_t kind, int32_t count, int32_t size, const char
 }
 
 void* MM_alloc(int32_t size, const char* file, int line) {
+    TABLE_LOCK locked;
     if (checking) return checked_alloc(K_ALLOC, 0, size, file, line);
     if (WE_BROKEN(size <= 0)) return nullptr;
     return malloc((size_t)size);
 }
 
 void* MM_calloc(int32_t count, int32_t size, const char* file, int line) {
+    TABLE_LOCK locked;
     if (checking) return checked_alloc(K_CALLOC, count, size, file, line);
     if (WE_BROKEN(count <= 0 || size <= 0)) return nullptr;
     return calloc((size_t)count, (size_t)size);
 }
 
 void* MM_new(int32_t size, const char* file, int line) {
+    TABLE_LOCK locked;
     if (checking) return checked_alloc(K_NEW, 0, size, file, line);
     if (WE_BROKEN(size <= 0)) return nullptr;
     return calloc(1, (size_t)size);
 }
 
 void MM_free(void* p, const char* file, int line) {
+    TABLE_LOCK locked;
     if (!checking) {
         if (guarded_has(p))
             guarded_give_back(p);
@@ -365,6 +391,7 @@ void MM_free(void* p, const char* file, int line) {
 }
 
 void MM_delete_check(void* p, const char* file, int line) {
+    TABLE_LOCK locked;
     if (!checking) return;
     EVENT e = event(K_DELETE, p, -1, file, line);
     serial++;
@@ -388,11 +415,13 @@ void MM_delete_check(void* p, const char* file, int line) {
 }
 
 int16_t MM_check(void* p) {
+    TABLE_LOCK locked;
     if (WE_BROKEN(!p)) return 0;
     return intact(p) ? 1 : 0;
 }
 
 int16_t MM_check_watched(const char* file, int line) {
+    TABLE_LOCK locked;
     if (!checking) return 1;
     write_message(file, line, "Test kontrolovanych ukazatelu");
     bool all = true;
@@ -401,6 +430,7 @@ int16_t MM_check_watched(const char* file, int line) {
 }
 
 int16_t MM_watch(void* p) {
+    TABLE_LOCK locked;
     if (!checking) return 1;
     for (void*& slot : watched)
         if (!slot) {
@@ -412,6 +442,7 @@ int16_t MM_watch(void* p) {
 }
 
 int16_t MM_unwatch(void* p) {
+    TABLE_LOCK locked;
     if (!checking) return 1;
     for (void*& slot : watched)
         if (slot == p) slot = nullptr;
@@ -421,6 +452,7 @@ int16_t MM_unwatch(void* p) {
 int32_t MM_serial() { return checking ? serial - 1 : -1; }
 
 void MM_log(const char* file, int line, const char* format, ...) {
+    TABLE_LOCK locked;
     if (!checking || !format) return;
     char text[TEXT_SIZE];
     va_list args;
@@ -434,6 +466,7 @@ void MM_log(const char* file, int line, const char* format, ...) {
 // The system-wide object creation and release.
 
 static void* untagged_new(std::size_t size) {
+    TABLE_LOCK locked;
     if (size == 0) {
         // Reported as the design wants, but the language needs a real block here.
         if (checking) {
@@ -451,6 +484,7 @@ static void* untagged_new(std::size_t size) {
 }
 
 static void untagged_delete(void* p) noexcept {
+    TABLE_LOCK locked;
     if (!p) return;
     if (guarded_has(p))
         guarded_give_back(p);

@@ -42,8 +42,13 @@ extern INST_STATE INST_state;
 enum { INST_LINE_NO_SCREEN = 74, INST_LINE_RUN_NO_PARAMS = 94, INST_LINE_RUN_NO_SCREEN = 95 };
 int16_t INST_set_screen(C_INST_FORM* screen);
 int16_t INST_run(INST_PARAMS* params);
+// Any thread may request the abort; the procedure's thread sees it at its next checkpoint.
 int16_t INST_request_abort();
-// The abort checkpoint: pumps pending messages, then asks when the abort was requested.
+// The window goes away under a running procedure: it stops at its next checkpoint unasked.
+void INST_stop_unasked();
+enum { INST_ABORT_UNASKED = 2 };
+// The abort checkpoint, between files and inside them: asks when the abort was requested
+// (it takes no messages: the window's thread does that); 1 when the run is to stop.
 int16_t INST_abort_requested();
 
 // Stages; each works on INST_state and its parameter block.

@@ -20,15 +20,6 @@
 
 static const char MSG_CHANGE_DIR[] = "Nelze změnit adresář na disku %s";
 
-int16_t INST_abort_requested() {
-    WGD_pump_messages();
-    if (!INST_state.abort_request) return 0;
-    if (WE_yes_no("Přerušit instalaci ?")) return 1;
-    INST_state.abort_request = 0;
-    if (INST_state.screen) INST_state.screen->abort_declined();
-    return 0;
-}
-
 // Makes the target's drive the current one; the message names the letter alone.
 static int16_t select_target_drive(char drive[3]) {
     if (!INST_target_drive(drive)) return 0;

@@ -11,7 +11,22 @@ int16_t INST_set_screen(C_INST_FORM* screen) {
     return 1;
 }
 
+// The request comes from the window's thread while the procedure runs on its own.
 int16_t INST_request_abort() {
-    INST_state.abort_request = 1;
+    __atomic_store_n(&INST_state.abort_request, 1, __ATOMIC_RELEASE);
     return 1;
+}
+
+void INST_stop_unasked() {
+    __atomic_store_n(&INST_state.abort_request, INST_ABORT_UNASKED, __ATOMIC_RELEASE);
+}
+
+int16_t INST_abort_requested() {
+    int16_t request = __atomic_load_n(&INST_state.abort_request, __ATOMIC_ACQUIRE);
+    if (!request) return 0;
+    if (request == INST_ABORT_UNASKED || WE_yes_no("Přerušit instalaci ?")) return 1;
+    // No: go on; a press while the question was up is part of the answer.
+    __atomic_store_n(&INST_state.abort_request, 0, __ATOMIC_RELEASE);
+    if (INST_state.screen) INST_state.screen->abort_declined();
+    return 0;
 }

@@ -1,10 +1,14 @@
 // The transfer stage: every listed file from the distribution into the target.
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/fe.h"
+#include "common/file.h"
+#include "common/fpipe.h"
 #include "common/st.h"
 #include "inst/inst.h"
 #include "inst/ipath.h"
@@ -37,9 +41,58 @@ int16_t INST_show_entry() {
 
 void (*INST_bytes_hook)(uint64_t done, uint64_t size) = nullptr;
 
-// Hands the bytes done inside the current file to the hook, with the listed size.
-static void bytes_done(uint64_t done) {
+// The current file's copy was stopped by a confirmed abort: no failure to report.
+static bool stopped_inside = false;
+
+// Hands the bytes done inside the current file to the hook, with the listed size, and is
+// the abort's checkpoint inside a file, so that a large or the last file does not keep
+// the question waiting.
+static bool bytes_done(uint64_t done) {
     if (INST_bytes_hook && INST_state.params) INST_bytes_hook(done, INST_state.params->size);
+    if (!INST_abort_requested()) return true;
+    stopped_inside = true;
+    return false;
+}
+
+// During the transfer of a packed distribution the unpacked files are written by a thread
+// of their own, while the next entry is read and unpacked. What needs a file to be complete
+// (its INST.LST line, a variant's rename, the end of the transfer) or gone (taking back its
+// records) waits for the writer; a file the writer could not make stops the run.
+namespace {
+struct PENDING {        // an entry whose file went to the writer
+    INST_PARAMS entry;  // its INST.LST line
+    std::string source; // the failure's message
+    int32_t mark;       // its first record
+    uint32_t file;      // the writer's number of its file
+};
+FILE_PIPE* pipe = nullptr;
+std::deque<PENDING> pending;
+bool failure_reported = false;
+} // namespace
+
+// Writes the INST.LST lines of the pending entries whose files the writer has ended,
+// waiting for all when `wait`. A failed file is reported, its records and those of every
+// entry after it are taken back (none of their files remain), and 0 is returned.
+static int16_t settle(bool wait) {
+    if (!pipe) return 1;
+    if (wait) pipe->drain();
+    FILE_PIPE::FAILURE f = pipe->failure();
+    uint32_t ended = pipe->files_ended();
+    while (!pending.empty() && pending.front().file < ended && !(f.failed && pending.front().file == f.file)) {
+        IFL_write_inst_line(INST_state.list_file, &pending.front().entry);
+        pending.pop_front();
+    }
+    if (!f.failed) return 1;
+    if (failure_reported) return 0;
+    failure_reported = true;
+    pipe->drain();
+    FILE_report_write_failure(f.name.c_str(), f.creating, f.full);
+    if (!pending.empty()) {
+        WE_error_f(MSG_COPY_FAILED, pending.front().source.c_str());
+        UNINST_withdraw(pending.front().mark);
+    }
+    pending.clear();
+    return 0;
 }
 
 int16_t INST_unpack(const char* packed, const char* unpacked) {
@@ -47,8 +100,11 @@ int16_t INST_unpack(const char* packed, const char* unpacked) {
     C_ZIP zip;
     // The listed size bounds what a packed file may unpack to.
     int64_t expected = INST_state.params ? (int64_t)INST_state.params->size : -1;
-    if (zip.decompress_file(packed, unpacked, bytes_done, expected)) return 1;
+    if (zip.decompress_file(packed, unpacked, bytes_done, expected, pipe)) return 1;
     int16_t code = zip.last_error();
+    if (code == ZIP_STOPPED) return 0;
+    // The writer's failure is reported when the transfer settles with it.
+    if (pipe && pipe->failure().failed) return 0;
     // A file that cannot be read or written is the copy's failure and stops the run;
     // damaged data loses this entry only.
     if (code == ZIP_FILE_ERROR || code == ZIP_MEMORY_ERROR) {
@@ -66,9 +122,10 @@ int16_t INST_copy_recorded(const char* from, const char* to, COPY_PROGRESS progr
     // Recorded before it is made; the record goes again when the copy fails.
     int32_t mark = UNINST_mark();
     UNINST_add_file(to);
+    stopped_inside = false;
     if (COPY_file(from, to, progress)) return 1;
     UNINST_withdraw(mark);
-    WE_error_f(MSG_COPY_FAILED, from);
+    if (!stopped_inside) WE_error_f(MSG_COPY_FAILED, from);
     return 0;
 }
 
@@ -108,13 +165,25 @@ static bool variant_name(const char* name) {
 static int16_t transfer_packed(const char* source, const char* installed) {
     const INST_PARAMS* p = INST_state.params;
     int32_t mark = UNINST_mark();
+    UNINST_gather();
     UNINST_add_file(p->target, p->stored);
     // An entry with damaged data used to leave its packed copy, recorded, and nothing else.
     int32_t damaged_mark = UNINST_mark();
     UNINST_add_file(p->target, p->name);
     if (strcmp(p->dir, ".") != 0) UNINST_add_file(installed);
+    UNINST_send();
     WE_message_f("Rozbaluje se %s ...", source);
+    if (pipe) pending.push_back({*p, source, mark, pipe->files_begun()});
     int16_t done = INST_unpack(source, installed);
+    if (pipe) {
+        if (done > 0) return settle(false);
+        // The half-made file goes first, then its records; a failure of the writer's
+        // (this file's or an earlier one's) is what stops the run.
+        pipe->drain();
+        if (pipe->failure().failed) return settle(true);
+        pending.pop_back();
+        settle(true);
+    }
     if (done <= 0) UNINST_withdraw(done < 0 ? damaged_mark : mark);
     return done;
 }
@@ -123,6 +192,9 @@ static int16_t transfer_packed(const char* source, const char* installed) {
 namespace {
 struct TRANSFER_BUFFERS {
     ~TRANSFER_BUFFERS() {
+        delete pipe; // after what was handed to it is written
+        pipe = nullptr;
+        pending.clear();
         COPY_release_buffer();
         C_ZIP::release_blocks();
     }
@@ -156,8 +228,17 @@ static int16_t essentials_present(const std::vector<std::string>& essentials) {
     return 1;
 }
 
+static int16_t transfer_entries();
+
 int16_t INST_transfer() {
     TRANSFER_BUFFERS buffers;
+    // Whatever ended the transfer, the files handed to the writer are complete (or gone)
+    // and listed when it returns.
+    int16_t result = transfer_entries();
+    return settle(true) ? result : 0;
+}
+
+static int16_t transfer_entries() {
     skipped.clear();
     essential_lost = 0;
     std::vector<std::string> essentials;
@@ -193,6 +274,13 @@ int16_t INST_transfer() {
         }
         if (INST_abort_requested()) return 0;
         if (p->packed) {
+            // The writer starts with the first packed entry; without its thread the files
+            // are written in place.
+            if (!pipe) {
+                std::unique_ptr<FILE_PIPE> started(new FILE_PIPE);
+                if (started->start()) pipe = started.release();
+                failure_reported = false;
+            }
             int16_t done = transfer_packed(source, installed);
             if (done == 0) return 0;
             if (done < 0) {
@@ -200,19 +288,26 @@ int16_t INST_transfer() {
                 continue;
             }
         } else {
+            // INST.LST keeps the list's order.
+            if (!settle(true)) return 0;
             if (!INST_copy_recorded(source, installed, bytes_done)) return 0;
         }
+        bool listed = pipe && p->packed; // its line comes when its file is complete
         if (variant_name(p->name)) {
+            if (!settle(true)) return 0; // the file is renamed once it is there
             char main_exe[INST_PATH_SIZE];
             INST_entry_path(main_exe, "VXL5.EXE");
             UNINST_add_file(main_exe);
             FE_delete(main_exe);
             FE_rename(installed, main_exe);
         }
-        IFL_write_inst_line(INST_state.list_file, p);
+        if (!listed) IFL_write_inst_line(INST_state.list_file, p);
         INST_state.bytes_installed += p->size;
     }
+    if (!settle(true)) return 0;
     if (IFL_list_unusable(p)) return 0;
+    // A press during the last file's final block is asked here, before the later stages.
+    if (INST_abort_requested()) return 0;
     if (!essentials_present(essentials)) return 0;
     INST_clear_info();
     WE_message("");

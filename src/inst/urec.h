@@ -29,6 +29,10 @@ int16_t UNINST_add_hklm_key(const char* key);
 // Where the next record goes, and taking back every record written since: a file is
 // recorded before it is made, and the record goes again when making it failed.
 int32_t UNINST_mark();
+// The records added between these two go out in one write, on the disk when UNINST_send
+// returns: an entry's records are sent before the entry's file is made.
+void UNINST_gather();
+void UNINST_send();
 int16_t UNINST_withdraw(int32_t mark);
 // Test seam: told each record after it has reached the disk, with the number of records
 // written since the record file was opened. Null in the shipped programs.

@@ -6,8 +6,10 @@
 #include "win/instmain.h"
 
 enum { SW_INST_ROWS = 200, SW_INST_KIND = 100 };
-// The transfer's progress bar runs from 0 to SW_INST_PROGRESS_STEPS; it is drawn, and the
-// window's messages taken, at most every SW_INST_progress_ms.
+// The installation runs on a worker thread while the window's thread takes the messages.
+// What the run shows (info lines, status line, the transfer's progress bar from 0 to
+// SW_INST_PROGRESS_STEPS) reaches the window at most every SW_INST_progress_ms, and once
+// more when the run ends.
 enum { SW_INST_PROGRESS_STEPS = 10000 };
 extern uint32_t SW_INST_progress_ms;
 
@@ -29,7 +31,8 @@ public:
     int16_t running = 0;       // INST_run has not returned yet
     int16_t close_pending = 0; // a close came during the run: close once it has returned
     int16_t progress_bar = -1; // the status bar's progress bar of the transfer, -1 before it
-    uint32_t progress_tick = 0;
+    HANDLE worker = nullptr;   // the thread of the run
+    int16_t run_result = 0;    // INST_run's result, set by the worker
 
     explicit C_SW_INST(C_UMAIN* owner);
     ~C_SW_INST() override;
@@ -42,7 +45,7 @@ public:
     void set_info_line(int16_t id, const char* text) override;
     void activate_main_window() override;
     // "Ne" to the abort question: a close that asked for the abort is no longer wanted.
-    void abort_declined() override { close_pending = 0; }
+    void abort_declined() override;
 
     // Command handlers.
     void source_left();
@@ -54,6 +57,8 @@ public:
     void start();
     void abort();
     void close();
+    // The run has returned (window thread): the form shows the result.
+    void finish();
 };
 
 // The form as the installer's main window makes it and gives it a close during a run.

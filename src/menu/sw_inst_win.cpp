@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "common/fe.h"
@@ -118,6 +119,59 @@ int16_t show_lines(C_SW_INST* s, const char* const* lines) {
     for (int i = 0; i < 4; i++)
         SCR_set_text(s, INST_INFO_FIRST + i, lines ? lines[i] : "");
     return 1;
+}
+} // namespace
+
+namespace {
+// What the run shows, left by the worker and taken by the window thread at the relay's
+// pace: the latest text of each info line and the transfer's bytes.
+struct SHOWN {
+    std::mutex lock;
+    std::string lines[INST_INFO_LAST - INST_INFO_FIRST + 1];
+    bool changed[INST_INFO_LAST - INST_INFO_FIRST + 1] = {};
+    uint64_t bytes = 0, total = 0;
+    bool bytes_changed = false;
+};
+SHOWN shown;
+C_SW_INST* progress_form = nullptr;
+
+bool on_thread_of(C_SW_INST* s) { return s->window && GetWindowThreadProcessId(s->window, nullptr) == GetCurrentThreadId(); }
+
+// The window thread shows what changed since the last time.
+void show_pending() {
+    C_SW_INST* s = progress_form;
+    if (!s) return;
+    std::string lines[INST_INFO_LAST - INST_INFO_FIRST + 1];
+    bool changed[INST_INFO_LAST - INST_INFO_FIRST + 1];
+    uint64_t bytes, total;
+    bool bytes_changed;
+    {
+        std::lock_guard<std::mutex> guard(shown.lock);
+        for (int i = 0; i <= INST_INFO_LAST - INST_INFO_FIRST; i++) {
+            changed[i] = shown.changed[i];
+            shown.changed[i] = false;
+            if (changed[i]) lines[i].swap(shown.lines[i]);
+        }
+        bytes = shown.bytes;
+        total = shown.total;
+        bytes_changed = shown.bytes_changed;
+        shown.bytes_changed = false;
+    }
+    for (int i = 0; i <= INST_INFO_LAST - INST_INFO_FIRST; i++)
+        if (changed[i]) SCR_set_text(s, (int16_t)(INST_INFO_FIRST + i), lines[i].c_str());
+    C_SBAR* bar = s->owner ? s->owner->status_bar : nullptr;
+    if (!bytes_changed || !bar || !total) return;
+    if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, SW_INST_PROGRESS_STEPS);
+    if (bytes > total) bytes = total;
+    SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * SW_INST_PROGRESS_STEPS / total));
+}
+
+// The transfer's bytes for the progress bar (worker thread).
+void show_progress(uint64_t done, uint64_t) {
+    std::lock_guard<std::mutex> guard(shown.lock);
+    shown.bytes = INST_state.bytes_before + done;
+    shown.total = INST_state.list_bytes;
+    shown.bytes_changed = true;
 }
 } // namespace
 
@@ -242,7 +296,28 @@ C_SW_INST::C_SW_INST(C_UMAIN* o) : C_SCR1(o) {
     quick_launch(this);
 }
 
+// Waits for the worker, serving the reports it sends meanwhile (a question or a box of the
+// run waits for this thread) but nothing posted: the form is going away.
+static void wait_for(HANDLE worker) {
+    while (MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 C_SW_INST::~C_SW_INST() {
+    if (worker) {
+        INST_stop_unasked();
+        wait_for(worker);
+        CloseHandle(worker);
+        worker = nullptr;
+        progress_form = nullptr;
+        INST_bytes_hook = nullptr;
+        WE_relay_close();
+        INST_close_uninstall_record();
+        IFL_close(params);
+    }
+    if (progress_form == this) progress_form = nullptr;
     if (INST_state.screen == static_cast<C_INST_FORM*>(this)) INST_state.screen = nullptr;
     IFL_destroy(&params);
 }
@@ -277,10 +352,29 @@ int16_t C_SW_INST::on_control_removed(int32_t id) {
     return 1;
 }
 
-void C_SW_INST::set_info_line(int16_t id, const char* text) { SCR_set_text(this, id, text ? text : ""); }
+
+void C_SW_INST::set_info_line(int16_t id, const char* text) {
+    if (id < INST_INFO_FIRST || id > INST_INFO_LAST) return;
+    {
+        std::lock_guard<std::mutex> guard(shown.lock);
+        shown.lines[id - INST_INFO_FIRST] = text ? text : "";
+        shown.changed[id - INST_INFO_FIRST] = true;
+    }
+    if (progress_form != this || on_thread_of(this)) SCR_set_text(this, id, text ? text : "");
+}
 
 void C_SW_INST::activate_main_window() {
-    if (owner && owner->window) SetForegroundWindow(owner->window);
+    WE_relay_send(
+        [](void* p) {
+            C_SW_INST* s = (C_SW_INST*)p;
+            if (s->owner && s->owner->window) SetForegroundWindow(s->owner->window);
+        },
+        this);
+}
+
+// The close waiting for the run is dropped on the window thread, which owns it.
+void C_SW_INST::abort_declined() {
+    WE_relay_send([](void* p) { ((C_SW_INST*)p)->close_pending = 0; }, this);
 }
 
 // A path edit that lost the focus: a path that can be an installation's is taken in its
@@ -342,29 +436,19 @@ static void toggle(C_SW_INST* s, int32_t id) {
 void C_SW_INST::toggle_desktop() { toggle(this, 12); }
 void C_SW_INST::toggle_quick_launch() { toggle(this, 13); }
 
-uint32_t SW_INST_progress_ms = 200;
+uint32_t SW_INST_progress_ms = 100;
 
-namespace {
-C_SW_INST* progress_form = nullptr;
-
-// The transfer's bytes on the status bar's progress bar, the window's messages taken at most
-// every SW_INST_progress_ms, so that large files move the bar too without the copy paying for
-// it. The bar follows every step: it draws only when its end moves by a pixel, and one held
-// back with the messages would stay behind where a transfer is quicker than that period.
-void show_progress(uint64_t done, uint64_t) {
-    C_SW_INST* s = progress_form;
-    C_SBAR* bar = s && s->owner ? s->owner->status_bar : nullptr;
-    if (!bar || !INST_state.list_bytes) return;
-    if (s->progress_bar < 0) s->progress_bar = SBAR_progress_start(bar, 0, SW_INST_PROGRESS_STEPS);
-    uint64_t bytes = INST_state.bytes_before + done;
-    if (bytes > INST_state.list_bytes) bytes = INST_state.list_bytes;
-    SBAR_progress_update(bar, s->progress_bar, (int32_t)(bytes * SW_INST_PROGRESS_STEPS / INST_state.list_bytes));
-    uint32_t now = WE_ticks();
-    if (now - s->progress_tick < SW_INST_progress_ms) return;
-    s->progress_tick = now;
-    WGD_pump_messages();
+static DWORD WINAPI run_worker(void* form) {
+    C_SW_INST* s = (C_SW_INST*)form;
+    s->run_result = INST_run(s->params);
+    WE_relay_post(
+        [](void* p) {
+            // A form that went away under the run has finished it itself.
+            if (progress_form == (C_SW_INST*)p) ((C_SW_INST*)p)->finish();
+        },
+        s);
+    return 0;
 }
-} // namespace
 
 void C_SW_INST::start() {
     C_WT_CHECK* desktop = SCR_find_check(this, 12);
@@ -387,12 +471,37 @@ void C_SW_INST::start() {
     SCR_enable(this, 16);
     SCR_focus(this, 16);
     running = 1;
-    progress_form = this;
     progress_bar = -1;
+    {
+        std::lock_guard<std::mutex> guard(shown.lock);
+        for (bool& c : shown.changed)
+            c = false;
+        shown.bytes_changed = false;
+    }
+    progress_form = this;
     INST_bytes_hook = show_progress;
-    int16_t ok = INST_run(params);
+    run_result = 0;
+    // Without a relay or a thread the run cannot be handed over; it runs here.
+    worker = WE_relay_open(SW_INST_progress_ms, show_pending) ? CreateThread(nullptr, 0, run_worker, this, 0, nullptr)
+                                                              : nullptr;
+    if (!worker) {
+        WE_relay_close();
+        run_result = INST_run(params);
+        finish();
+    }
+}
+
+void C_SW_INST::finish() {
+    if (worker) {
+        WaitForSingleObject(worker, INFINITE);
+        CloseHandle(worker);
+        worker = nullptr;
+    }
+    WE_relay_close();
+    show_pending();
     INST_bytes_hook = nullptr;
     progress_form = nullptr;
+    int16_t ok = run_result;
     if (progress_bar >= 0 && owner) {
         if (ok)
             SBAR_progress_end(owner->status_bar, progress_bar);

@@ -78,7 +78,10 @@ int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS pro
             break;
         }
         done += got;
-        if (got && progress) progress(done);
+        if (got && progress && !progress(done)) {
+            result = 0;
+            break;
+        }
         if (got < (size_t)size) {
             // A short read is the end of the file or a read fault; only the end is a copy.
             if (ferror(in)) {

@@ -2,8 +2,9 @@
 #pragma once
 #include <cstdint>
 
-// Told the bytes of a file copied so far.
-typedef void (*COPY_PROGRESS)(uint64_t done);
+// Told the bytes of a file copied so far; false stops the copy (the half-made copy goes,
+// and nothing is reported).
+typedef bool (*COPY_PROGRESS)(uint64_t done);
 
 int16_t COPY_file(const char* source, const char* destination, COPY_PROGRESS progress = nullptr);
 // Gives back the buffer that copies keep for the next one.

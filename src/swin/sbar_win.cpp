@@ -284,7 +284,10 @@ int16_t SBAR_progress_start(C_SBAR* bar, int32_t minimum, int32_t maximum) {
         p.minimum = minimum;
         p.maximum = maximum;
         p.current = minimum;
-        p.start_tick = p.update_tick = p.drawn_tick = WE_ticks();
+        p.start_tick = p.update_tick = WE_ticks();
+        // Nothing is drawn yet: the first update draws, however soon it comes (a caller that
+        // updates once per period would otherwise leave the bar empty for a whole period).
+        p.drawn_tick = p.start_tick - 10;
         layout_progress(bar);
         repaint(bar);
         return i;

@@ -69,4 +69,18 @@ C_WEP* WE_window_presenter();
 extern void* (*WE_owner_hook)();
 // Shows a progress line in the main window; null while there is none.
 extern void (*WE_message_hook)(const char* text);
+
+// The relay between a worker thread and the window thread, opened on the window thread for
+// the worker's run: reports of other threads go to the window thread's presenter there (a
+// question's caller waits for the answer), their progress lines at most every interval_ms,
+// when `tick` (null: none) also runs there to show the caller's own progress. Closing (on
+// the window thread, once the worker has ended) shows what is pending and gives the
+// presenter back.
+int16_t WE_relay_open(uint32_t interval_ms, void (*tick)());
+void WE_relay_close();
+// Runs `run` on the window thread and waits for it (at once when called there; not at all
+// when the relay has gone).
+void WE_relay_send(void (*run)(void*), void* arg);
+// Runs `run` on the window thread later, without waiting (a worker's last word).
+void WE_relay_post(void (*run)(void*), void* arg);
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/file.h"
+#include "common/fpipe.h"
 #include "common/mm.h"
 #include "win/we.h"
 
@@ -311,9 +312,12 @@ void C_ZIP::release_blocks() {
     kept_in = kept_out = nullptr;
 }
 
-// Streams the packed file through two fixed blocks, so that memory stays the same whatever
-// the file's size.
-int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress, int64_t expected) {
+// Streams the packed file through fixed blocks, so that memory stays the same whatever the
+// file's size. The output goes to the file itself, or through `pipe` to its writer, which
+// gets each block when it is full.
+int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress, int64_t expected,
+                               FILE_PIPE* pipe) {
+    static_assert((int)FILE_PIPE::BLOCK == (int)OUT_BLOCK, "one block size for both outputs");
     if (!in_path || !out_path) {
         WE_internal_error(SRC, __LINE__);
         error = Z_STREAM_ERROR;
@@ -325,52 +329,83 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
         return 0;
     }
     if (!kept_in) kept_in = (char*)MM_alloc(IN_BLOCK, SRC, __LINE__);
-    if (kept_in && !kept_out) kept_out = (char*)MM_alloc(OUT_BLOCK, SRC, __LINE__);
+    if (kept_in && !kept_out && !pipe) kept_out = (char*)MM_alloc(OUT_BLOCK, SRC, __LINE__);
     char* in_block = kept_in;
-    char* out_block = kept_in ? kept_out : nullptr;
-    size_t got = out_block ? fread(in_block, 1, IN_BLOCK, in->stream) : 0;
+    bool blocks = kept_in && (pipe || kept_out);
+    size_t got = blocks ? fread(in_block, 1, IN_BLOCK, in->stream) : 0;
     FILE_OBJ* out = nullptr;
     int rc = Z_OK;
-    if (!out_block) {
+    if (!blocks) {
         rc = Z_MEM_ERROR;
     } else if (got == 0) {
         // An empty file is no zlib stream; it is damaged outside data, not a program fault.
         rc = ZIP_FILE_ERROR;
+    } else if (pipe) {
+        pipe->begin(out_path);
     } else if (!(out = open_file(out_path, FILE_BIN_WRITE))) {
         rc = ZIP_FILE_ERROR;
     }
-    bool opened = out != nullptr;
+    bool opened = rc == Z_OK;
+    // A block to fill, and handing a filled one on; null and false after a failure to write
+    // (the pipe's failure is reported by its caller, which knows the order of events).
+    auto take = [&]() -> char* { return pipe ? pipe->block() : kept_out; };
+    auto give = [&](char* block, size_t n) {
+        if (pipe) {
+            pipe->put(block, n);
+            return true;
+        }
+        if (fwrite(block, 1, n, out->stream) == n) return true;
+        WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", out_path);
+        return false;
+    };
     z_stream zs;
     memset(&zs, 0, sizeof zs);
     if (opened) rc = inflateInit(&zs);
     if (opened && rc == Z_OK) {
         uint64_t done = 0;
+        char* block = nullptr;
+        size_t filled = 0;
         zs.next_in = (Bytef*)in_block;
         zs.avail_in = (uInt)got;
         for (;;) {
-            zs.next_out = (Bytef*)out_block;
-            zs.avail_out = OUT_BLOCK;
+            if (!block) {
+                if (!(block = take())) {
+                    rc = ZIP_FILE_ERROR;
+                    break;
+                }
+                zs.next_out = (Bytef*)block;
+                zs.avail_out = OUT_BLOCK;
+                filled = 0;
+            }
             rc = inflate(&zs, Z_NO_FLUSH);
-            size_t produced = OUT_BLOCK - zs.avail_out;
+            size_t produced = OUT_BLOCK - zs.avail_out - filled;
             // A stream that would grow past its listed size is damaged: not a byte more is written.
             if (expected >= 0 && done + produced > (uint64_t)expected) {
                 rc = ZIP_SIZE_ERROR;
                 break;
             }
-            if (produced && fwrite(out_block, 1, produced, out->stream) != produced) {
-                WE_error_f("Do souboru %s nelze zapisovat (plný disk?)", out_path);
-                rc = ZIP_FILE_ERROR;
+            filled += produced;
+            done += produced;
+            // A block goes on when it is full or the stream has ended.
+            if (filled && (zs.avail_out == 0 || rc == Z_STREAM_END)) {
+                bool written = give(block, filled);
+                block = nullptr;
+                if (!written) {
+                    rc = ZIP_FILE_ERROR;
+                    break;
+                }
+            }
+            if (produced && progress && !progress(done)) {
+                rc = ZIP_STOPPED;
                 break;
             }
-            done += produced;
-            if (produced && progress) progress(done);
             if (rc == Z_STREAM_END) {
                 rc = expected < 0 || done == (uint64_t)expected ? Z_OK : ZIP_SIZE_ERROR;
                 break;
             }
             if (rc != Z_OK && rc != Z_BUF_ERROR) break;
             // A full block may leave output behind in zlib: take it before asking for input.
-            if (zs.avail_out == 0) continue;
+            if (!block) continue;
             if (zs.avail_in == 0) {
                 got = fread(in_block, 1, IN_BLOCK, in->stream);
                 if (got == 0) {
@@ -384,9 +419,11 @@ int16_t C_ZIP::decompress_file(const char* in_path, const char* out_path, ZIP_PR
                 break; // no progress with input and room: cannot happen with a sound zlib
             }
         }
+        if (block && pipe) pipe->put(block, 0); // unused: back to the writer's blocks
         inflateEnd(&zs);
     }
     FILE_delete(in);
+    if (pipe && opened) pipe->end(rc == Z_OK);
     if (out) {
         // A file left half written is removed.
         if (!FILE_close(out, rc == Z_OK ? 0 : 1)) {

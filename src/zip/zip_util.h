@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+class FILE_PIPE;
+
 // The class's own result code beside zlib's: a file cannot be opened, read, created or
 // written, or its input block cannot be taken.
 enum { ZIP_FILE_ERROR = -10 };
@@ -10,9 +12,12 @@ enum { ZIP_FILE_ERROR = -10 };
 enum { ZIP_MEMORY_ERROR = -4 };
 // A sound stream that unpacks to another size than the one expected.
 enum { ZIP_SIZE_ERROR = -11 };
+// Unpacking stopped by its progress callback.
+enum { ZIP_STOPPED = -12 };
 
-// Told the bytes of a file written so far while it is unpacked.
-typedef void (*ZIP_PROGRESS)(uint64_t done);
+// Told the bytes written so far; false stops the unpacking (error ZIP_STOPPED, the half-made
+// file goes, nothing is reported).
+typedef bool (*ZIP_PROGRESS)(uint64_t done);
 
 class C_ZIP {
 public:
@@ -39,8 +44,11 @@ public:
     // Streams through fixed blocks; `progress`, when given, hears the bytes written so far.
     // With `expected` (not negative) no more than that many bytes are written, and more or
     // fewer fail with ZIP_SIZE_ERROR (the output file is removed, as after any failure).
+    // With `pipe` (started) the output goes through its writer: the file is begun there and
+    // ended, kept only when the unpacking succeeded; ZIP_FILE_ERROR then may also mean that
+    // the writer failed on this file or an earlier one (its failure tells, nothing is reported).
     int16_t decompress_file(const char* in_path, const char* out_path, ZIP_PROGRESS progress = nullptr,
-                            int64_t expected = -1);
+                            int64_t expected = -1, FILE_PIPE* pipe = nullptr);
     // Gives back the blocks that decompress_file keeps for the next file.
     static void release_blocks();
 

@@ -49,6 +49,19 @@ TEST(Copy, CopiesWholeFilesOfAnySize) {
     EXPECT_EQ(0u, SCRIPT().reports.size());
 }
 
+// A progress listener that says stop stops the copy quietly, and the half-made copy goes.
+TEST(Copy, StoppedByItsListener) {
+    TEMP_DIR dir;
+    LIMIT limit(32768);
+    write_file("ZDROJ.BIN", pattern(200000));
+    static int heard;
+    heard = 0;
+    EXPECT_EQ(0, COPY_file("ZDROJ.BIN", "CIL.BIN", [](uint64_t) { return ++heard < 2; }));
+    EXPECT_EQ(2, heard);
+    EXPECT_FALSE(FE_exists("CIL.BIN"));
+    EXPECT_EQ(0u, SCRIPT().reports.size());
+}
+
 TEST(Copy, OpenFailuresNameTheFile) {
     TEMP_DIR dir;
     write_file("A.BIN", "abc");

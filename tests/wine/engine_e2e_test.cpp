@@ -308,25 +308,10 @@ TEST(EngineE2E, ThreeDiskettes) {
     expect_installed(w, engine);
 }
 
-namespace {
-LRESULT CALLBACK abort_window(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_APP) {
-        INST_request_abort();
-        return 0;
-    }
-    return DefWindowProcW(w, m, wp, lp);
-}
-} // namespace
-
 // Each stop ends the run with its message; what was done stays, recorded up to there. A
 // stop before the transfer (the overwrite declined) takes back what the run made, and only
 // the user's file is left.
 TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = abort_window;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KTEST_E2E_ABORT";
-    RegisterClassW(&wc);
     enum STOP { ABORT, OVERWRITE_DECLINED, NO_FIRST_LABEL, COPY_FAILS };
     struct CASE {
         STOP stop;
@@ -342,8 +327,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         WORLD w;
         w.make_distribution("--plain");
         const std::string& t = w.target;
-        HWND window = CreateWindowW(L"KTEST_E2E_ABORT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
         ENGINE engine(w.dist, t);
         // Where the stop prepares the target, the target check finds it.
         bool fresh = c.stop == ABORT || c.stop == NO_FIRST_LABEL;
@@ -353,9 +336,10 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         size_t lines = 0;
         switch (c.stop) {
         case ABORT:
-            // The click arrives while the third file is under way.
-            engine.form.on_line = [&](int16_t id, const std::string& text) {
-                if (text == "Popis souboru : Odinstalace") PostMessageW(window, WM_APP, 0, 0);
+            // The click arrives while the third file is under way (the checkpoint does not
+            // pump: the window's thread sets the request while the run goes on).
+            engine.form.on_line = [&](int16_t, const std::string& text) {
+                if (text == "Popis souboru : Odinstalace") INST_request_abort();
             };
             SCRIPT().answer("Přerušit instalaci ?", WE_RES_OK);
             expected = cut_at(full, file(t + "EXE\\KREMOVE.EXE"));
@@ -399,7 +383,6 @@ TEST(EngineE2E, StopsLeaveWhatWasDoneRecorded) {
         }
         for (const std::string& line : engine.form.lines)
             EXPECT_EQ("", line);
-        DestroyWindow(window);
         SCRIPT().clear();
     }
 }

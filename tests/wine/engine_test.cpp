@@ -501,14 +501,20 @@ TEST(Engine, TransferStops) {
 }
 
 // A packed file that cannot be written to its place stops the transfer like a failed
-// copy, and neither the half-made file nor its records remain.
+// copy, and neither the half-made file nor its records remain. Its file is written while
+// the next entry is unpacked, so the failure may be found during that entry: the next one's
+// file and records do not remain either, and the entry before keeps its file, records and
+// INST.LST line.
 TEST(Engine, PackedFileThatCannotBeMadeStops) {
     PLACES at;
-    write_list(at.source, {{"A.DAT", "A.DA_", "LIB", 5, 0, "a"}}, 1);
+    write_list(at.source,
+               {{"X.DAT", "X.DA_", "LIB", 5, 0, "x"}, {"A.DAT", "A.DA_", "LIB", 5, 0, "a"}, {"B.DAT", "B.DA_", "LIB", 5, 0, "b"}},
+               1);
     write_label(at.source, 0);
     put(at.root + "\\a", "obsah");
     C_ZIP zip;
-    ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (at.source + "A.DA_").c_str()));
+    for (const char* stored : {"X.DA_", "A.DA_", "B.DA_"})
+        ASSERT_TRUE(zip.compress_file((at.root + "\\a").c_str(), (at.source + stored).c_str()));
     ENGINE engine(at.source, at.target);
     engine.enter_target();
     make_dirs(at.target + "LIB\\A.DAT");
@@ -517,68 +523,85 @@ TEST(Engine, PackedFileThatCannotBeMadeStops) {
     EXPECT_EQ(std::vector<std::string>({"Soubor " + at.target + "LIB\\A.DAT nelze otevřít",
                                         "Chyba při kopírování souboru " + at.source + "A.DA_"}),
               error_texts());
-    EXPECT_EQ(std::vector<RECORD>{}, read_records(at.target + "UNINST.LST"));
-    EXPECT_EQ(0u, read_lines(at.target + "INST.LST").size());
-    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "INST.LST", "LIB\\", "LIB\\A.DAT\\", "UNINST.LST"}),
+    std::vector<RECORD> records = read_records(at.target + "UNINST.LST");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(at.target + "LIB\\X.DAT", records.back().text) << show(records);
+    EXPECT_EQ(std::vector<std::string>{at.target + "LIB\\X.DAT x"}, read_lines(at.target + "INST.LST"));
+    EXPECT_EQ(std::vector<std::string>({"DISKLIST.LST", "INST.LST", "LIB\\", "LIB\\A.DAT\\", "LIB\\X.DAT", "UNINST.LST"}),
               tree(at.target));
 }
 
-namespace {
-// A window whose message is the abort button's click, arriving while the engine works.
-LRESULT CALLBACK abort_window(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_APP) {
-        INST_request_abort();
-        return 0;
-    }
-    return DefWindowProcW(w, m, wp, lp);
-}
-
-HWND make_abort_window() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = abort_window;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"KTEST_ABORT";
-        registered = RegisterClassW(&wc) != 0;
-    }
-    return CreateWindowW(L"KTEST_ABORT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-} // namespace
-
-// The checkpoint pumps the thread's messages, so a click posted during the second file
-// reaches the abort request; Yes stops with the first file installed and recorded, No
-// clears the request and the transfer completes.
-TEST(Engine, AbortCheckpointPumpsMessages) {
-    for (bool confirm : {true, false}) {
-        PLACES at;
-        write_list(at.source, {{"A.DAT", "A.DAT", ".", 1, 0, "a"},
-                               {"B.DAT", "B.DAT", ".", 1, 0, "b"},
-                               {"C.DAT", "C.DAT", ".", 1, 0, "c"}});
-        write_label(at.source, 0);
-        for (const char* n : {"A.DAT", "B.DAT", "C.DAT"})
-            put(at.source + n, n);
-        ENGINE engine(at.source, at.target);
-        engine.enter_target();
-        HWND window = make_abort_window();
-        ASSERT_NE(nullptr, window);
-        engine.form.on_line = [&](int16_t id, const std::string& text) {
-            if (text == "Popis souboru : b") PostMessageW(window, WM_APP, 0, 0);
-        };
-        SCRIPT().answer("Přerušit instalaci ?", confirm ? WE_RES_OK : WE_RES_NO);
-        EXPECT_EQ(confirm ? 0 : 1, INST_transfer());
-        EXPECT_TRUE(SCRIPT().all_answered());
-        EXPECT_EQ(confirm ? 1 : 0, INST_state.abort_request);
-        engine.after_run();
-        DestroyWindow(window);
-        const std::string& t = at.target;
-        std::vector<RECORD> all = {file(t + "A.DAT"), file(t + "B.DAT"), file(t + "C.DAT")};
-        if (confirm) all.resize(1);
-        EXPECT_EQ(all, read_records(t + "UNINST.LST"));
-        EXPECT_EQ(confirm ? 1u : 3u, read_lines(t + "INST.LST").size());
-        EXPECT_EQ(!confirm, exists(t + "B.DAT"));
-        SCRIPT().clear();
-    }
+// The abort checkpoint: before each file, and inside a file between its blocks, so that a
+// request during a large or the last file is asked about at once. The request comes as the
+// window thread's would, while a file is shown or while the last file is being made; Yes
+// stops with the files before it installed and recorded and the half-made file gone
+// without an error, No clears the request and the transfer completes.
+TEST(Engine, AbortCheckpointBetweenAndInsideFiles) {
+    static bool requested;
+    struct CASE {
+        const char* name;
+        bool packed, inside;
+    } cases[] = {{"between files", false, false}, {"inside the last copied file", false, true},
+                 {"inside the last unpacked file", true, true}};
+    for (const CASE& c : cases)
+        for (bool confirm : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (confirm ? ", yes" : ", no"));
+            PLACES at;
+            const char* stored = c.packed ? "C.DA_" : "C.DAT";
+            write_list(at.source,
+                       {{"A.DAT", c.packed ? "A.DA_" : "A.DAT", ".", 1, 0, "a"},
+                        {"B.DAT", c.packed ? "B.DA_" : "B.DAT", ".", 1, 0, "b"},
+                        {"C.DAT", stored, ".", 3 << 20, 0, "c"}},
+                       c.packed ? 1 : 0);
+            write_label(at.source, 0);
+            std::string big(3 << 20, '\0');
+            for (size_t i = 0; i < big.size(); i++)
+                big[i] = (char)((i * 2654435761u) >> 13);
+            put(at.source + "A.DAT", "A");
+            put(at.source + "B.DAT", "B");
+            put(at.source + "C.DAT", big);
+            if (c.packed) {
+                C_ZIP zip;
+                for (const char* n : {"A", "B", "C"})
+                    ASSERT_EQ(1, zip.compress_file((at.source + n + ".DAT").c_str(), (at.source + n + ".DA_").c_str()));
+            }
+            ENGINE engine(at.source, at.target);
+            engine.enter_target();
+            requested = false;
+            engine.form.on_line = [&](int16_t, const std::string& text) {
+                if (!c.inside && text == "Popis souboru : b") INST_request_abort();
+            };
+            void (*during_last)(uint64_t, uint64_t) = [](uint64_t, uint64_t size) {
+                if (size == (3u << 20) && !requested) {
+                    requested = true;
+                    INST_request_abort();
+                }
+            };
+            INST_bytes_hook = c.inside ? during_last : nullptr;
+            SCRIPT().answer("Přerušit instalaci ?", confirm ? WE_RES_OK : WE_RES_NO);
+            EXPECT_EQ(confirm ? 0 : 1, INST_transfer());
+            INST_bytes_hook = nullptr;
+            EXPECT_TRUE(SCRIPT().all_answered());
+            EXPECT_EQ(std::vector<std::string>{}, error_texts());
+            EXPECT_EQ(confirm ? 1 : 0, INST_state.abort_request);
+            engine.after_run();
+            const std::string& t = at.target;
+            std::vector<RECORD> all;
+            for (const char* n : {"A", "B", "C"}) {
+                if (c.packed) all.push_back(file(t + n + ".DA_"));
+                all.push_back(file(t + n + ".DAT"));
+            }
+            size_t kept = confirm ? (c.inside ? 2 : 1) : 3;
+            all.resize(kept * (c.packed ? 2 : 1));
+            EXPECT_EQ(all, read_records(t + "UNINST.LST"));
+            EXPECT_EQ(kept, read_lines(t + "INST.LST").size());
+            EXPECT_EQ(kept >= 2, exists(t + "B.DAT"));
+            EXPECT_EQ(kept == 3, exists(t + "C.DAT"));
+            if (kept == 3) {
+                EXPECT_TRUE(slurp(t + "C.DAT") == big);
+            }
+            SCRIPT().clear();
+        }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "wine/form_support.h"
 
+#include <gtest/gtest.h>
+
 #include "common/mm.h"
 #include "menu/sw_inst.h"
 
@@ -21,4 +23,12 @@ C_SW_INST* open_installer_form(FRAME& f) {
     SetForegroundWindow(f.window());
     drain();
     return s;
+}
+
+void wait_for_run(C_SW_INST* s) {
+    for (int i = 0; i < 12000 && s->running; i++) {
+        drain();
+        Sleep(5);
+    }
+    ASSERT_EQ(0, s->running);
 }

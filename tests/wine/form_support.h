@@ -36,3 +36,5 @@ FORM_SCREEN* open_form(FRAME& f);
 // The installer's form the same way, in front.
 class C_SW_INST;
 C_SW_INST* open_installer_form(FRAME& f);
+// The run goes on its own thread: the window thread takes the messages until it ends.
+void wait_for_run(C_SW_INST* s);

@@ -100,17 +100,10 @@ struct DRIVEN {
     }
 };
 
-// Every file and directory of the target is recorded, UNINST.LST and INST.LST aside; the
-// records are the opening of a complete run's.
-void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
+// Every file and directory of the target is recorded, UNINST.LST and INST.LST aside, and
+// nothing of the stages after the transfer was done.
+void expect_all_recorded(const WORLD& w) {
     std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
-    std::vector<RECORD> full, without_list;
-    for (const RECORD& r : full_record(w, w.entries(list_dir), false, true))
-        if (r.text != w.target + "INST.LST") full.push_back(r);
-    for (const RECORD& r : records)
-        if (r.text != w.target + "INST.LST") without_list.push_back(r);
-    ASSERT_LE(without_list.size(), full.size()) << show(records);
-    EXPECT_TRUE(std::equal(without_list.begin(), without_list.end(), full.begin())) << show(records);
     for (const std::string& name : tree(w.target)) {
         if (name == "UNINST.LST" || name == "INST.LST") continue;
         std::string path = w.target + name;
@@ -120,6 +113,19 @@ void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
     }
     EXPECT_FALSE(exists(w.target + "EXE\\SYSTEM.WCO"));
     EXPECT_EQ(L"(missing)", reg_text(HKEY_LOCAL_MACHINE, APP_PATH_KEY, nullptr));
+}
+
+// ... and the records are the opening of a complete run's.
+void expect_recorded_prefix(const WORLD& w, const std::string& list_dir) {
+    std::vector<RECORD> records = read_records(w.target + "UNINST.LST");
+    std::vector<RECORD> full, without_list;
+    for (const RECORD& r : full_record(w, w.entries(list_dir), false, true))
+        if (r.text != w.target + "INST.LST") full.push_back(r);
+    for (const RECORD& r : records)
+        if (r.text != w.target + "INST.LST") without_list.push_back(r);
+    ASSERT_LE(without_list.size(), full.size()) << show(records);
+    EXPECT_TRUE(std::equal(without_list.begin(), without_list.end(), full.begin())) << show(records);
+    expect_all_recorded(w);
 }
 
 // A diskette size that puts the two programs on the first diskette, the uninstaller and
@@ -250,6 +256,34 @@ TEST(KinstallDriven, AbortAndCloseDuringTheTransfer) {
         EXPECT_TRUE(exists(w.target + "EXE\\CONFIG.EXE"));
         EXPECT_FALSE(exists(w.target + "EXE\\KREMOVE.EXE"));
         expect_recorded_prefix(w, w.dist + "DISK1\\");
+    }
+}
+
+// The run goes on its own thread: the window answers the driver's reads all through the
+// transfer, and the abort button or the window's close during a large file (the window shows
+// it at once) is asked about before the file ends; Yes stops the run there, the half-made
+// file gone and nothing of the later stages done.
+TEST(KinstallDriven, AbortAndCloseInsideALargeFile) {
+    for (bool by_close : {false, true}) {
+        SCOPED_TRACE(by_close ? "close" : "abort button");
+        WORLD w;
+        std::string big(96 << 20, '\0');
+        for (size_t i = 0; i < big.size(); i++)
+            big[i] = (char)((i * 2654435761u) >> 13);
+        put(w.data + "VELKÝ.DAT", big);
+        w.make_distribution("--packed", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
+        std::vector<std::string> stop = {"click 14", "ping 19 \"Velká data\" 60000", by_close ? "close" : "click 16",
+                                         "answer \"Přerušit instalaci ?\" yes"};
+        std::vector<std::string> after =
+            by_close ? std::vector<std::string>{"expect-exit 0"}
+                     : std::vector<std::string>{"wait status \"Instalace nebyla úspěšná\"", "enabled 16 0",
+                                                "enabled 14 1", "close", "expect-exit 0"};
+        DRIVEN d;
+        ASSERT_EQ(0, d.run(opening(w.dist, w.target) + stop + after)) << d.log;
+        EXPECT_NE(std::string::npos, d.log.find("ping: ")) << d.log;
+        EXPECT_FALSE(exists(w.target + "DATA\\VELKÝ.DAT"));
+        EXPECT_FALSE(exists(w.target + "EXE\\VXL5.EXE"));
+        expect_all_recorded(w);
     }
 }
 

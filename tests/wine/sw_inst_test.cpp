@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "common/fe.h"
@@ -21,6 +22,20 @@
 #include "wine/suite_support.h"
 
 namespace {
+
+// A packed distribution of the suite with a large file of noise first, and the form with
+// its paths typed in.
+C_SW_INST* form_with_large_file(WORLD& w, FRAME& f, size_t size) {
+    std::string big(size, '\0');
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = (char)((i * 2654435761u) >> 13);
+    put(w.data + "VELKÝ.DAT", big);
+    w.make_distribution("--packed", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
+    C_SW_INST* s = open_installer_form(f);
+    SCR_set_text(s, 7, w.dist.c_str());
+    SCR_set_text(s, 10, w.target.c_str());
+    return s;
+}
 
 RECT rect_in_form(C_SW_INST* s, int32_t id) {
     RECT r;
@@ -154,8 +169,7 @@ TEST(InstallerForm, FailedRunReturnsToReady) {
     s->on_control_command(7, EN_KILLFOCUS);
     SCRIPT().clear();
     SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
-    drain();
-    EXPECT_EQ(0, s->running);
+    wait_for_run(s);
     std::vector<std::string> errors = SCRIPT().texts(WE_BOX_ERROR);
     ASSERT_EQ(1u, errors.size());
     EXPECT_NE(std::string::npos, errors[0].find("DISKLIST.LST")) << errors[0];
@@ -170,10 +184,24 @@ TEST(InstallerForm, FailedRunReturnsToReady) {
 
 namespace {
 std::vector<int32_t> progress_seen;
+std::atomic<int> samples_taken(0);
 C_SBAR* progress_bar_of = nullptr;
 void CALLBACK sample_progress(HWND, UINT, UINT_PTR, DWORD) {
     for (const SBAR_PROGRESS_RECORD& p : progress_bar_of->progress)
         if (p.active) progress_seen.push_back(p.current);
+    samples_taken++;
+}
+void (*shown_hook)(uint64_t, uint64_t) = nullptr;
+bool held = false;
+// On the run's thread, halfway through the large file: waits for a few samples, so that the
+// window thread is seen showing the bar there however fast the file unpacks.
+void hold_inside(uint64_t done, uint64_t size) {
+    shown_hook(done, size);
+    if (held || size < (8u << 20) || done < size / 2) return;
+    held = true;
+    int start = samples_taken;
+    for (int i = 0; i < 400 && samples_taken < start + 5; i++)
+        Sleep(5);
 }
 } // namespace
 
@@ -181,24 +209,23 @@ void CALLBACK sample_progress(HWND, UINT, UINT_PTR, DWORD) {
 // inside a large file too, and only rises; a complete run ends it.
 TEST(InstallerForm, ProgressBarFollowsTheBytes) {
     WORLD w;
-    std::string big(24 << 20, '\0');
-    for (size_t i = 0; i < big.size(); i++)
-        big[i] = (char)((i * 2654435761u) >> 13);
-    put(w.data + "VELKÝ.DAT", big);
-    w.make_distribution("--packed", "", {"VELKÝ.DAT|DATA|" + w.data + "VELKÝ.DAT|Velká data"});
     FRAME f;
-    C_SW_INST* s = open_installer_form(f);
-    SCR_set_text(s, 7, w.dist.c_str());
-    SCR_set_text(s, 10, w.target.c_str());
+    C_SW_INST* s = form_with_large_file(w, f, 24 << 20);
     progress_seen.clear();
     progress_bar_of = f.main()->status_bar;
     uint32_t saved = SW_INST_progress_ms;
     SW_INST_progress_ms = 0; // every step, so that the samples see them all
     UINT_PTR timer = SetTimer(nullptr, 0, 1, sample_progress);
+    held = false;
     SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    ASSERT_EQ(1, s->running);
+    // The worker is past the form's start; the hook is read per block.
+    shown_hook = INST_bytes_hook;
+    INST_bytes_hook = hold_inside;
+    wait_for_run(s);
     KillTimer(nullptr, timer);
+    EXPECT_TRUE(held);
     SW_INST_progress_ms = saved;
-    drain();
     EXPECT_EQ("Instalace proběhla úspěšně", SCRIPT().texts(REPORT_MESSAGE).back());
     ASSERT_FALSE(progress_seen.empty());
     EXPECT_TRUE(std::is_sorted(progress_seen.begin(), progress_seen.end()));
@@ -209,6 +236,56 @@ TEST(InstallerForm, ProgressBarFollowsTheBytes) {
     EXPECT_GE(inside, 1) << progress_seen.size() << " samples, last " << progress_seen.back();
     for (const SBAR_PROGRESS_RECORD& p : f.main()->status_bar->progress)
         EXPECT_FALSE(p.active);
+}
+
+namespace {
+void (*form_hook)(uint64_t, uint64_t) = nullptr;
+HWND abort_button = nullptr;
+bool pressed = false;
+// On the run's thread, inside the large file: the abort button is pressed on the window
+// thread, and this block waits until the press has been taken.
+void press_abort_inside(uint64_t done, uint64_t size) {
+    form_hook(done, size);
+    if (pressed || size < (8u << 20)) return;
+    pressed = true;
+    PostMessageW(abort_button, BM_CLICK, 0, 0);
+    for (int i = 0; i < 2000 && !INST_state.abort_request; i++)
+        Sleep(5);
+}
+} // namespace
+
+// The run goes on its own thread: the form takes its messages meanwhile, and the abort
+// button pressed inside a large file is asked about before the file ends. No goes on to a
+// complete installation; Yes stops it there, the half-made file gone, no error shown and
+// the form ready again.
+TEST(InstallerForm, AbortInsideALargeFile) {
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "yes" : "no");
+        WORLD w;
+        FRAME f;
+        C_SW_INST* s = form_with_large_file(w, f, 8 << 20);
+        SCRIPT().clear();
+        SCRIPT().answer("Přerušit instalaci ?", confirm ? WE_RES_OK : WE_RES_NO);
+        abort_button = SCR_find(s, 16)->window;
+        pressed = false;
+        SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+        ASSERT_EQ(1, s->running);
+        // The worker is past the form's start; the hook is read per block.
+        form_hook = INST_bytes_hook;
+        INST_bytes_hook = press_abort_inside;
+        wait_for_run(s);
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(SCRIPT().all_answered());
+        EXPECT_EQ(std::vector<std::string>{}, SCRIPT().texts(WE_BOX_ERROR));
+        EXPECT_EQ(confirm ? "Instalace nebyla úspěšná" : "Instalace proběhla úspěšně",
+                  SCRIPT().texts(REPORT_MESSAGE).back());
+        EXPECT_EQ(!confirm, exists(w.target + "DATA\\VELKÝ.DAT"));
+        EXPECT_EQ(!confirm, SCR_is_enabled(s, 15) && !SCR_is_enabled(s, 14));
+        EXPECT_FALSE(SCR_is_enabled(s, 16));
+        if (confirm) {
+            EXPECT_TRUE(SCR_is_enabled(s, 14));
+        }
+    }
 }
 
 // A transfer quicker than the form's message period still moves the bar: it follows every
@@ -235,6 +312,7 @@ TEST(InstallerForm, ProgressBarKeepsUpWithAQuickTransfer) {
     uint32_t saved = SW_INST_progress_ms;
     SW_INST_progress_ms = 0xFFFFFFFFu; // messages never taken during the transfer
     SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    wait_for_run(s);
     SW_INST_progress_ms = saved;
     drain();
     ASSERT_GT(width, 0);

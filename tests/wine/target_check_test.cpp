@@ -37,7 +37,7 @@ std::string run_form(const std::string& source, const std::string& target) {
     SCR_set_text(s, 7, source.c_str());
     SCR_set_text(s, 10, target.c_str());
     SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
-    drain();
+    wait_for_run(s);
     std::vector<std::string> lines = SCRIPT().texts(REPORT_MESSAGE);
     return lines.empty() ? "" : lines.back();
 }
@@ -108,7 +108,7 @@ TEST(TargetCheck, SpellingsThroughTheForm) {
         // As typed or pasted: the edit takes more than a path's length.
         SetWindowTextW(SCR_find(s, 10)->window, W(c.typed).c_str());
         SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
-        drain();
+        wait_for_run(s);
         std::vector<std::string> errors = SCRIPT().texts(WE_BOX_ERROR);
         std::vector<std::string> lines = SCRIPT().texts(REPORT_MESSAGE);
         if (c.installed.empty()) {

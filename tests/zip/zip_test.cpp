@@ -94,7 +94,7 @@ TEST(Zip, DefaultsLevelsAndTexts) {
         {-7, "Neznámá chyba při kompresi/dekompresi dat"},
         {-9, "Neznámá chyba při kompresi/dekompresi dat"},
         {-11, "Komprese/dekomprese dat - délka rozbalených dat neodpovídá seznamu"},
-        {-12, "Neznámá chyba při kompresi/dekompresi dat"},
+        {-13, "Neznámá chyba při kompresi/dekompresi dat"},
     };
     for (const auto& t : texts)
         EXPECT_STREQ(t.text, C_ZIP::ZIP_error_text(t.code)) << t.code;
@@ -213,20 +213,34 @@ TEST(Zip, LargeFilesRoundTrip) {
 }
 
 // A file is unpacked through fixed blocks: whoever listens hears the bytes written so far
-// after each block, rising to the file's size.
-TEST(Zip, UnpackingTellsItsProgress) {
+// after each block, rising to the file's size; a listener that says stop after the second
+// block stops it quietly, and the half-made file goes.
+TEST(Zip, UnpackingTellsItsProgressAndStops) {
     TEMP_DIR dir;
     const std::string data = text_like(700000, 3) + std::string(2 << 20, '\0');
     write_file("P.PK", zlib_pack(data, 6));
     static std::vector<uint64_t> heard;
     heard.clear();
     C_ZIP zip;
-    ASSERT_EQ(1, zip.decompress_file("P.PK", "P.OUT", [](uint64_t done) { heard.push_back(done); }));
+    ASSERT_EQ(1, zip.decompress_file("P.PK", "P.OUT", [](uint64_t done) {
+        heard.push_back(done);
+        return true;
+    }));
     EXPECT_TRUE(read_file("P.OUT") == data);
     ASSERT_GE(heard.size(), 3u);
     for (size_t i = 1; i < heard.size(); i++)
         EXPECT_LT(heard[i - 1], heard[i]);
     EXPECT_EQ(data.size(), heard.back());
+
+    heard.clear();
+    EXPECT_EQ(0, zip.decompress_file("P.PK", "P.OUT", [](uint64_t done) {
+        heard.push_back(done);
+        return heard.size() < 2;
+    }));
+    EXPECT_EQ(ZIP_STOPPED, zip.last_error());
+    EXPECT_EQ(2u, heard.size());
+    EXPECT_FALSE(FE_exists("P.OUT"));
+    EXPECT_EQ(0, SCRIPT().count(WE_BOX_ERROR));
 }
 
 TEST(Zip, DamagedStreamsFailWithTheirCodeAndCreateNoOutput) {
@@ -343,7 +357,13 @@ TEST(Zip, ListedSizeBoundsTheOutput) {
         static uint64_t most;
         most = 0;
         C_ZIP zip;
-        EXPECT_EQ(c.result, zip.decompress_file("BOMB.PK", "OUT.DAT", [](uint64_t done) { most = done; }, c.expected));
+        EXPECT_EQ(c.result, zip.decompress_file(
+                                "BOMB.PK", "OUT.DAT",
+                                [](uint64_t done) {
+                                    most = done;
+                                    return true;
+                                },
+                                c.expected));
         EXPECT_LE(most, (uint64_t)c.expected);
         if (c.result) {
             EXPECT_TRUE(data == read_file("OUT.DAT"));

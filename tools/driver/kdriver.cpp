@@ -13,6 +13,10 @@
 //                                    cancel name the usual buttons
 //   wait ID TEXT [MS]                waits until the control's text holds TEXT
 //   expect ID TEXT                   the control's text is TEXT
+//   ping ID TEXT [MS]                as wait, timing each read of the text (a message the
+//                                    window's thread must answer) and printing "ping: N
+//                                    answers, p99 X ms, max Y ms, peak working set K KiB,
+//                                    Z ms after the last click"
 //   print ID                         prints the control's text
 //   focus ID                         the control has the keyboard focus (within 5 s)
 //   enabled ID 0|1                   the control is enabled or not (within 5 s)
@@ -20,13 +24,13 @@
 //   suspend | resume                 stops the program's threads or lets them go on
 //   pause NAME                       waits for whoever runs the driver (below)
 //   sleep MS
-//   exit [MS]                        waits for the program's end and prints "exit N"
+//   exit [MS]                        waits for the program's end and prints "exit N, cpu S s"
 //   expect-exit N                    the exit code was N
 //
 // ID is a control id of the window, or "status" for field 0 of its status bar. A command
 // that fails prints "FAIL line N: ..." and ends the driver with 1, killing the program; at
 // the end of the script the driver waits for the program and ends with 0. Every question
-// box answered is printed as "box: TEXT -> BUTTON".
+// box answered is printed as "box: TEXT -> BUTTON (N ms after the last click or close)".
 //
 // Every longest wait (not "sleep") is stretched by the whole factor KORVAN_TIME_SCALE when it is
 // set, as the test command does where programs run many times slower (under emulation).
@@ -36,6 +40,9 @@
 // name asks (a screenshot, a diskette swap) and removed the file.
 #include <windows.h>
 
+#include <psapi.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -142,10 +149,14 @@ public:
         else if (c == "answer") answer(wide(arg(w, 1)), arg(w, 2), number(w, 3, 60000));
         else if (c == "wait") wait_text(arg(w, 1), wide(arg(w, 2)), number(w, 3, 60000));
         else if (c == "expect") expect_text(arg(w, 1), wide(arg(w, 2)));
+        else if (c == "ping") ping(arg(w, 1), wide(arg(w, 2)), number(w, 3, 600000));
         else if (c == "print") say(arg(w, 1) + ": " + utf8(read(arg(w, 1))));
         else if (c == "focus") expect_focus(arg(w, 1));
         else if (c == "enabled") expect_enabled(arg(w, 1), number(w, 2, -1));
-        else if (c == "close") PostMessageW(need_main(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (c == "close") {
+            clicked_at = GetTickCount();
+            PostMessageW(need_main(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
         else if (c == "suspend") SuspendThread(need_program().hThread);
         else if (c == "resume") ResumeThread(need_program().hThread);
         else if (c == "pause") pause(arg(w, 1));
@@ -275,9 +286,12 @@ private:
         if (text_of(c) != text) fail("control " + w[1] + " did not take the whole text (" + utf8(text_of(c)) + ")");
     }
 
+    DWORD clicked_at = 0;
+
     void click(const std::string& id) {
         HWND c = control(id);
         if (!IsWindowEnabled(c)) fail("control " + id + " is disabled");
+        clicked_at = GetTickCount();
         PostMessageW(c, BM_CLICK, 0, 0);
     }
 
@@ -392,7 +406,7 @@ private:
                 seen = b.text;
                 if (contains(b.text, part)) return b;
             }
-            if (WaitForSingleObject(need_program().hProcess, 50) == WAIT_OBJECT_0)
+            if (WaitForSingleObject(need_program().hProcess, 10) == WAIT_OBJECT_0)
                 fail("the program ended before the box: " + utf8(part));
         } while ((int)(until - GetTickCount()) > 0);
         fail("no box with " + utf8(part) + (seen.empty() ? std::string() : " (there is one with: " + utf8(seen) + ")"));
@@ -405,7 +419,8 @@ private:
         std::wstring flat = b.text;
         for (wchar_t& ch : flat)
             if (ch == L'\n' || ch == L'\r') ch = L' ';
-        say("box: " + utf8(flat) + " -> " + utf8(text_of(c)));
+        say("box: " + utf8(flat) + " -> " + utf8(text_of(c)) + " (" + std::to_string(GetTickCount() - clicked_at) +
+            " ms after the last click)");
         PostMessageW(c, BM_CLICK, 0, 0);
         // Until the box has gone.
         DWORD until = GetTickCount() + limit(30000);
@@ -424,6 +439,39 @@ private:
             if (WaitForSingleObject(need_program().hProcess, 10) == WAIT_OBJECT_0) break;
         } while ((int)(until - GetTickCount()) > 0);
         fail(id + " never held " + utf8(part) + " (it holds " + utf8(t) + ")");
+    }
+
+    static double now_ms() {
+        LARGE_INTEGER t, f;
+        QueryPerformanceCounter(&t);
+        QueryPerformanceFrequency(&f);
+        return t.QuadPart * 1000.0 / f.QuadPart;
+    }
+
+    void ping(const std::string& id, const std::wstring& part, long ms) {
+        DWORD until = GetTickCount() + (DWORD)ms;
+        std::vector<double> answers;
+        std::wstring t;
+        for (;;) {
+            HWND c = find_control(id);
+            double before = now_ms();
+            t = c ? text_of(c) : L"";
+            if (c) answers.push_back(now_ms() - before);
+            if (c && contains(t, part)) break;
+            if (WaitForSingleObject(need_program().hProcess, 10) == WAIT_OBJECT_0 || (int)(until - GetTickCount()) <= 0)
+                fail(id + " never held " + utf8(part) + " (it holds " + utf8(t) + ")");
+        }
+        DWORD since = GetTickCount() - clicked_at;
+        // Read while the program still runs: an ended process has no working set.
+        PROCESS_MEMORY_COUNTERS memory = {};
+        K32GetProcessMemoryInfo(program.hProcess, &memory, sizeof memory);
+        std::sort(answers.begin(), answers.end());
+        char line[160];
+        snprintf(line, sizeof line,
+                 "ping: %u answers, p99 %.1f ms, max %.1f ms, peak working set %lu KiB, %lu ms after the last click",
+                 (unsigned)answers.size(), answers[answers.size() * 99 / 100], answers.back(),
+                 (unsigned long)(memory.PeakWorkingSetSize / 1024), (unsigned long)since);
+        say(line);
     }
 
     void expect_text(const std::string& id, const std::wstring& text) {
@@ -474,7 +522,15 @@ private:
         GetExitCodeProcess(program.hProcess, &code);
         exit_code = (long)code;
         ended = true;
-        say("exit " + std::to_string(exit_code));
+        FILETIME created, exited, kernel, user;
+        double cpu = 0;
+        if (GetProcessTimes(program.hProcess, &created, &exited, &kernel, &user))
+            cpu = ((ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart +
+                    ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart) /
+                   1e7);
+        char line[80];
+        snprintf(line, sizeof line, "exit %ld, cpu %.2f s", exit_code, cpu);
+        say(line);
     }
 
     void expect_exit(long code) {

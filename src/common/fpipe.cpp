@@ -1,0 +1,150 @@
+// The file writer's thread. It reports nothing itself: a failure is kept for the caller,
+// who reports it in its own order of events.
+#include "common/fpipe.h"
+
+#include "common/fe.h"
+#include "common/file.h"
+#include "common/mm.h"
+
+static const char SRC[] = "fpipe";
+
+FILE_PIPE::~FILE_PIPE() {
+    if (writer.joinable()) {
+        drain();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            quit = true;
+        }
+        changed.notify_all();
+        writer.join();
+    }
+    for (char* b : blocks)
+        MM_free(b, SRC, __LINE__);
+}
+
+int16_t FILE_PIPE::start() {
+    if (writer.joinable()) return 1;
+    while (blocks.size() < BLOCKS) {
+        char* b = (char*)MM_alloc(BLOCK, SRC, __LINE__);
+        if (!b) return 0;
+        blocks.push_back(b);
+    }
+    free_blocks = blocks;
+    try {
+        writer = std::thread(&FILE_PIPE::run, this);
+    } catch (...) {
+        return 0;
+    }
+    return 1;
+}
+
+void FILE_PIPE::push(JOB job) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        jobs.push_back(std::move(job));
+        busy++;
+    }
+    changed.notify_all();
+}
+
+void FILE_PIPE::begin(const char* name) {
+    begun_here++;
+    push({BEGIN, name, nullptr, 0});
+}
+
+char* FILE_PIPE::block() {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return failed.failed || !free_blocks.empty(); });
+    if (failed.failed) return nullptr;
+    char* b = free_blocks.back();
+    free_blocks.pop_back();
+    return b;
+}
+
+void FILE_PIPE::put(char* block, size_t n) {
+    push({DATA, std::string(), block, n});
+}
+
+void FILE_PIPE::end(bool keep) {
+    push({END, std::string(), nullptr, keep ? 1u : 0u});
+}
+
+void FILE_PIPE::drain() {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return busy == 0; });
+}
+
+uint32_t FILE_PIPE::files_ended() {
+    std::lock_guard<std::mutex> guard(lock);
+    return ended;
+}
+
+FILE_PIPE::FAILURE FILE_PIPE::failure() {
+    std::lock_guard<std::mutex> guard(lock);
+    return failed;
+}
+
+// The current file failed (writer thread): it goes, and so does every file after it.
+void FILE_PIPE::fail(bool creating, bool full) {
+    if (out) {
+        fclose(out);
+        out = nullptr;
+        FE_sys_delete(out_name.c_str());
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    failed.failed = true;
+    failed.file = begun - 1;
+    failed.name = out_name;
+    failed.creating = creating;
+    failed.full = full;
+}
+
+void FILE_PIPE::run() {
+    for (;;) {
+        JOB job;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return quit || !jobs.empty(); });
+            if (jobs.empty()) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        bool failing;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            failing = failed.failed;
+        }
+        switch (job.kind) {
+        case BEGIN:
+            begun++;
+            out_name = job.name;
+            if (failing) break;
+            out = FILE_sys_open(out_name.c_str(), "wb");
+            if (out) {
+                setvbuf(out, nullptr, _IONBF, 0); // the blocks are large: no copy through a buffer
+            } else {
+                fail(true, FILE_sys_full());
+            }
+            break;
+        case DATA:
+            if (out && fwrite(job.block, 1, job.n, out) != job.n) fail(false, false);
+            break;
+        case END:
+            if (out) {
+                // A close that fails has lost data still on its way to the disk.
+                bool closed = fclose(out) == 0;
+                out = nullptr;
+                if (!job.n || !closed) FE_sys_delete(out_name.c_str());
+                if (job.n && !closed) fail(false, false);
+            }
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (job.kind == DATA) free_blocks.push_back(job.block);
+            if (job.kind == END) ended++;
+            busy--;
+        }
+        changed.notify_all();
+    }
+}
