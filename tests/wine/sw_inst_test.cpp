@@ -37,6 +37,18 @@ C_SW_INST* form_with_large_file(WORLD& w, FRAME& f, size_t size) {
     return s;
 }
 
+typedef void (*BYTES_HOOK)(uint64_t done, uint64_t size);
+
+// Presses Start and, once the worker is past the form's start (the hook is read per block),
+// puts `hook` in the bytes hook; gives the form's own hook, which `hook` passes on to.
+BYTES_HOOK start_hooked(C_SW_INST* s, BYTES_HOOK hook) {
+    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
+    EXPECT_EQ(1, s->running);
+    BYTES_HOOK form = INST_bytes_hook;
+    INST_bytes_hook = hook;
+    return form;
+}
+
 RECT rect_in_form(C_SW_INST* s, int32_t id) {
     RECT r;
     GetWindowRect(SCR_find(s, id)->window, &r);
@@ -191,7 +203,7 @@ void CALLBACK sample_progress(HWND, UINT, UINT_PTR, DWORD) {
         if (p.active) progress_seen.push_back(p.current);
     samples_taken++;
 }
-void (*shown_hook)(uint64_t, uint64_t) = nullptr;
+BYTES_HOOK shown_hook = nullptr;
 bool held = false;
 // On the run's thread, halfway through the large file: waits for a few samples, so that the
 // window thread is seen showing the bar there however fast the file unpacks.
@@ -217,11 +229,7 @@ TEST(InstallerForm, ProgressBarFollowsTheBytes) {
     SW_INST_progress_ms = 0; // every step, so that the samples see them all
     UINT_PTR timer = SetTimer(nullptr, 0, 1, sample_progress);
     held = false;
-    SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
-    ASSERT_EQ(1, s->running);
-    // The worker is past the form's start; the hook is read per block.
-    shown_hook = INST_bytes_hook;
-    INST_bytes_hook = hold_inside;
+    shown_hook = start_hooked(s, hold_inside);
     wait_for_run(s);
     KillTimer(nullptr, timer);
     EXPECT_TRUE(held);
@@ -239,7 +247,7 @@ TEST(InstallerForm, ProgressBarFollowsTheBytes) {
 }
 
 namespace {
-void (*form_hook)(uint64_t, uint64_t) = nullptr;
+BYTES_HOOK form_hook = nullptr;
 HWND abort_button = nullptr;
 bool pressed = false;
 // On the run's thread, inside the large file: the abort button is pressed on the window
@@ -268,11 +276,7 @@ TEST(InstallerForm, AbortInsideALargeFile) {
         SCRIPT().answer("Přerušit instalaci ?", confirm ? WE_RES_OK : WE_RES_NO);
         abort_button = SCR_find(s, 16)->window;
         pressed = false;
-        SendMessageW(SCR_find(s, 14)->window, BM_CLICK, 0, 0);
-        ASSERT_EQ(1, s->running);
-        // The worker is past the form's start; the hook is read per block.
-        form_hook = INST_bytes_hook;
-        INST_bytes_hook = press_abort_inside;
+        form_hook = start_hooked(s, press_abort_inside);
         wait_for_run(s);
         EXPECT_TRUE(pressed);
         EXPECT_TRUE(SCRIPT().all_answered());
