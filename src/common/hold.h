@@ -247,11 +247,23 @@ template <class T, HWND T::*WINDOW = &T::window> struct WINDOW_BINDING {
     // The object of a window procedure's message, bound and unbound as above; at
     // WM_NCDESTROY the object that has just been unbound.
     static T* on(HWND w, UINT message, LPARAM lparam) {
-        if (message == WM_NCCREATE) {
-            T* object = (T*)((CREATESTRUCTW*)lparam)->lpCreateParams;
-            if (object) bind(w, object);
-            return object;
-        }
+        if (message == WM_NCCREATE) return bound(w, (T*)((CREATESTRUCTW*)lparam)->lpCreateParams);
+        return held(w, message);
+    }
+    // The same for a dialog's window, which the system makes from its template without the
+    // object: bound at WM_INITDIALOG to the dialog's parameter (CreateDialogParam's last),
+    // the first message that carries it; unbound at WM_NCDESTROY.
+    static T* on_dialog(HWND w, UINT message, LPARAM lparam) {
+        if (message == WM_INITDIALOG) return bound(w, (T*)lparam);
+        return held(w, message);
+    }
+
+private:
+    static T* bound(HWND w, T* object) {
+        if (object) bind(w, object);
+        return object;
+    }
+    static T* held(HWND w, UINT message) {
         T* object = of(w);
         if (message == WM_NCDESTROY) unbind(w);
         return object;

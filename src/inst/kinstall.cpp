@@ -7,6 +7,8 @@
 #include "common/args.h"
 #include "common/co.h"
 #include "inst/startup.h"
+#include "menu/menu_msg.h"
+#include "menu/sw_inst.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
 #include "win/gdd.h"
@@ -19,6 +21,9 @@ static C_GDD global_data;
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
     DLL_restrict_search();
     WE_set_presenter(WE_window_presenter());
+    PFU_menu_text = MSG_menu_text;
+    PFU_help_text = MSG_help_text;
+    INSTMAIN_form = &SW_INST_FORM;
 
     std::vector<const char*> argv;
     for (int i = 0; i < ARGS_count(); i++)

@@ -3,6 +3,7 @@
 #pragma once
 #include "inst/inst.h"
 #include "swin2/scr1.h"
+#include "win/instmain.h"
 
 enum { SW_INST_ROWS = 200, SW_INST_KIND = 100 };
 // The installation runs on a worker thread while the window's thread takes the messages.
@@ -59,6 +60,9 @@ public:
     // The run has returned (window thread): the form shows the result.
     void finish();
 };
+
+// The form as the installer's main window makes it and gives it a close during a run.
+extern const INSTMAIN_FORM SW_INST_FORM;
 
 int16_t SW_INST_add_command(C_SW_INST* s, int32_t id, int32_t code, SW_INST_COMMAND handler);
 int16_t INST_show_intro(C_SW_INST* s);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/fe.h"
+#include "common/mm.h"
 #include "common/st.h"
 #include "common/wide.h"
 #include "inst/ipath.h"
@@ -225,6 +226,23 @@ static void quick_launch(C_SW_INST* s) {
         s->quick_launch_available = 0;
     }
 }
+
+static C_CW* make_form(C_UMAIN* owner) {
+    return new (SRC, __LINE__) C_SW_INST(owner);
+}
+
+// A close during a run asks for the abort; the form closes the window once the run has
+// returned.
+static int16_t hold_close(C_CW* top) {
+    if (top->screen_kind != SW_INST_KIND) return 0;
+    C_SW_INST* s = (C_SW_INST*)top;
+    if (!s->running) return 0;
+    s->close_pending = 1;
+    INST_request_abort();
+    return 1;
+}
+
+const INSTMAIN_FORM SW_INST_FORM = {SW_INST_KIND, make_form, hold_close};
 
 C_SW_INST::C_SW_INST(C_UMAIN* o) : C_SCR1(o) {
     screen_kind = SW_INST_KIND;

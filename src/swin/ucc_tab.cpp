@@ -510,6 +510,15 @@ void TAB_take_text(C_TABLE_ITEM* c, char* text) {
     ST_free(c->text);
     c->text = text;
 }
+char* TAB_give_text(C_TABLE_ITEM* c) {
+    char* text = c->text;
+    c->text = nullptr;
+    return text;
+}
+void TAB_set_width(TAB_COLUMN* c, int64_t width) {
+    c->width = (int32_t)std::max<int64_t>(0, std::min<int64_t>(width, TAB_MAX_WIDTH));
+    c->real_width = c->width;
+}
 void TAB_set_check(C_TABLE_ITEM* c, bool checked) { c->check = checked ? 1 : 0; }
 void TAB_set_type(C_TABLE_ITEM* c, int16_t type) { c->type = type; }
 void TAB_set_enabled(C_TABLE_ITEM* c, bool enabled) { c->enabled = enabled ? 1 : 0; }
@@ -519,6 +528,109 @@ void TAB_set_text_colour(C_TABLE_ITEM* c, uint32_t colour) {
     c->text_colour = colour;
     c->use_text_colour = 1;
 }
+
+// ---------------------------------------------------------------------------
+// Cursor and selection.
+
+static uint8_t C_TABLE_ITEM::*mark_field(TAB_MARK mark) {
+    return mark == TAB_MARK_CURSOR ? &C_TABLE_ITEM::cursor
+           : mark == TAB_MARK_SELECTED ? &C_TABLE_ITEM::selected
+                                       : &C_TABLE_ITEM::emphasized;
+}
+
+void TAB_mark_row(C_UCC_TABLE_ROW* r, TAB_MARK mark, bool on) {
+    uint8_t C_TABLE_ITEM::*field = mark_field(mark);
+    for (int32_t i = 0; r && i < r->cell_count; i++)
+        if (r->cells[i]) r->cells[i]->*field = on ? 1 : 0;
+}
+
+C_TABLE_ITEM* TAB_first_cell(const C_UCC_TABLE_ROW* r) {
+    for (int32_t i = 0; r && i < r->cell_count; i++)
+        if (r->cells[i]) return r->cells[i];
+    return nullptr;
+}
+
+C_TABLE_ITEM* TAB_cursor_cell(const TAB_MODEL* m, TAB_CURSOR_MODE mode, int32_t position, int32_t column) {
+    const C_UCC_TABLE_ROW* r = TAB_row_at(m, position);
+    C_TABLE_ITEM* c = TAB_cell(r, column);
+    return c || !mode.row_mode ? c : TAB_first_cell(r);
+}
+
+// The cursor's cell (in row_mode its row) loses or takes the cursor and, unless
+// multi_select, the selection.
+static void mark_cursor(C_UCC_TABLE_ROW* r, TAB_CURSOR_MODE mode, int32_t column, bool on) {
+    if (mode.row_mode) {
+        TAB_mark_row(r, TAB_MARK_CURSOR, on);
+        if (!mode.multi_select) TAB_mark_row(r, TAB_MARK_SELECTED, on);
+    } else if (C_TABLE_ITEM* c = TAB_cell(r, column)) {
+        c->cursor = on ? 1 : 0;
+        if (!mode.multi_select) c->selected = on ? 1 : 0;
+    }
+}
+
+bool TAB_move_cursor(TAB_MODEL* m, TAB_CURSOR_MODE mode, int32_t from, int32_t from_column, int32_t to,
+                     int32_t to_column) {
+    if (WE_BROKEN(!m)) return false;
+    C_UCC_TABLE_ROW* target = TAB_row_at(m, to);
+    if (!target || !(mode.row_mode ? TAB_first_cell(target) : TAB_cell(target, to_column))) return false;
+    if (C_UCC_TABLE_ROW* old = TAB_row_at(m, from)) {
+        mark_cursor(old, mode, from_column, false);
+        if (mode.emphasize) TAB_mark_row(old, TAB_MARK_EMPHASIZED, false);
+    }
+    mark_cursor(target, mode, to_column, true);
+    if (mode.emphasize) TAB_mark_row(target, TAB_MARK_EMPHASIZED, true);
+    return true;
+}
+
+bool TAB_toggle_selection(TAB_MODEL* m, bool row_mode, int32_t position, int32_t column) {
+    if (WE_BROKEN(!m)) return false;
+    C_UCC_TABLE_ROW* r = TAB_row_at(m, position);
+    C_TABLE_ITEM* c = row_mode ? TAB_first_cell(r) : TAB_cell(r, column);
+    if (!c) return false;
+    bool on = !c->selected;
+    if (row_mode) TAB_mark_row(r, TAB_MARK_SELECTED, on);
+    else c->selected = on ? 1 : 0;
+    return true;
+}
+
+bool TAB_extend_selection(TAB_MODEL* m, int32_t here, int32_t next) {
+    if (WE_BROKEN(!m)) return false;
+    C_UCC_TABLE_ROW* h = TAB_row_at(m, here);
+    C_UCC_TABLE_ROW* n = TAB_row_at(m, next);
+    if (!h || !n) return false;
+    for (int32_t i = 0; i < h->cell_count; i++) {
+        if (!h->cells[i]) continue;
+        const C_TABLE_ITEM* c = TAB_cell(n, i);
+        h->cells[i]->selected = c && c->selected ? 0 : 1;
+    }
+    TAB_mark_row(n, TAB_MARK_SELECTED, true);
+    return true;
+}
+
+int32_t TAB_selection(const TAB_MODEL* m, bool row_mode, int32_t* keys, int32_t* columns) {
+    if (WE_BROKEN(!m)) return 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < m->row_count; i++) {
+        const C_UCC_TABLE_ROW* r = m->rows[i];
+        if (row_mode) {
+            const C_TABLE_ITEM* c = TAB_first_cell(r);
+            if (!c || !c->selected) continue;
+            if (keys) keys[n] = (int32_t)r->key;
+            n++;
+            continue;
+        }
+        for (int32_t k = 0; k < r->cell_count; k++) {
+            if (!r->cells[k] || !r->cells[k]->selected) continue;
+            if (keys) keys[n] = (int32_t)r->key;
+            if (columns) columns[n] = k;
+            n++;
+        }
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// The view.
 
 int32_t TAB_data_height(const TAB_VIEW& v) {
     return std::max<int32_t>(0, v.height - v.header_height - v.footer_height);
@@ -584,6 +696,16 @@ TAB_RECT TAB_cell_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position, 
         r.right = m->columns[column].right;
     }
     return r;
+}
+
+void TAB_visible_columns(const TAB_MODEL* m, const TAB_VIEW& v, int32_t* first, int32_t* last) {
+    *first = *last = -1;
+    for (int32_t i = 0; i < m->used_columns; i++) {
+        if (m->columns[i].right > 0 && m->columns[i].left < v.width) {
+            if (*first < 0) *first = i;
+            *last = i;
+        }
+    }
 }
 
 TAB_HIT TAB_hit(const TAB_MODEL* m, const TAB_VIEW& v, int32_t x, int32_t y) {

@@ -133,8 +133,40 @@ void TAB_set_enabled(C_TABLE_ITEM* c, bool enabled);
 void TAB_use_background(C_TABLE_ITEM* c, bool use);
 void TAB_set_background(C_TABLE_ITEM* c, uint32_t colour);
 void TAB_set_text_colour(C_TABLE_ITEM* c, uint32_t colour); // and uses it
+// Gives the cell's text to the caller (ST_free), leaving the cell without one.
+char* TAB_give_text(C_TABLE_ITEM* c);
+// A column's width (and the real width that fitting distributes by), within 0 and TAB_MAX_WIDTH.
+void TAB_set_width(TAB_COLUMN* c, int64_t width);
 // Recomputes the used column count (the header and footer count when shown).
 int32_t TAB_count_columns(TAB_MODEL* m);
+
+// The cells' marks: the cursor, the selection and the emphasis of the cursor line.
+enum TAB_MARK { TAB_MARK_CURSOR, TAB_MARK_SELECTED, TAB_MARK_EMPHASIZED };
+// How the cursor marks cells: in row_mode it stands on the whole row; unless multi_select
+// the selection goes with it; with `emphasize` its row is emphasized.
+struct TAB_CURSOR_MODE {
+    bool row_mode, multi_select, emphasize;
+};
+// Sets a mark on every cell of a row (null: nothing).
+void TAB_mark_row(C_UCC_TABLE_ROW* r, TAB_MARK mark, bool on);
+// The row's first cell, null when it has none.
+C_TABLE_ITEM* TAB_first_cell(const C_UCC_TABLE_ROW* r);
+// The cell the cursor stands on at (position, column): in row_mode the row's first cell
+// when that column has none. Null when there is none.
+C_TABLE_ITEM* TAB_cursor_cell(const TAB_MODEL* m, TAB_CURSOR_MODE mode, int32_t position, int32_t column);
+// Moves the cursor's marks from (from, from_column) to (to, to_column); false, with nothing
+// changed, when the cursor cannot stand there (no cell; in row_mode a row without cells).
+bool TAB_move_cursor(TAB_MODEL* m, TAB_CURSOR_MODE mode, int32_t from, int32_t from_column, int32_t to,
+                     int32_t to_column);
+// Toggles the selection of a cell (in row_mode of the row, by its first cell); false without one.
+bool TAB_toggle_selection(TAB_MODEL* m, bool row_mode, int32_t position, int32_t column);
+// Shift+Up/Down: each cell of the row at `here` takes the inverse of the selection of the
+// cell in its column of the row at `next`, and the next row is selected; false, with
+// nothing changed, when either row is missing.
+bool TAB_extend_selection(TAB_MODEL* m, int32_t here, int32_t next);
+// The selected cells in row order (in row_mode the rows whose first cell is selected):
+// their keys and columns into the arrays when given. The count.
+int32_t TAB_selection(const TAB_MODEL* m, bool row_mode, int32_t* keys, int32_t* columns);
 
 // -1, 0, +1 for two rows by the columns' sort keys.
 int TAB_compare_rows(const TAB_MODEL* m, const C_UCC_TABLE_ROW* a, const C_UCC_TABLE_ROW* b);
@@ -200,6 +232,8 @@ bool TAB_fully_visible(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position);
 TAB_RECT TAB_row_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position);
 // The cell of a column in that row; a column outside the used ones gives the whole row.
 TAB_RECT TAB_cell_rect(const TAB_MODEL* m, const TAB_VIEW& v, int32_t position, int32_t column);
+// The first and last columns at least partly inside the client width; -1 when none.
+void TAB_visible_columns(const TAB_MODEL* m, const TAB_VIEW& v, int32_t* first, int32_t* last);
 // What lies at client point (x, y). The column is found by x even outside the area.
 TAB_HIT TAB_hit(const TAB_MODEL* m, const TAB_VIEW& v, int32_t x, int32_t y);
 

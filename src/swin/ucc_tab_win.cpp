@@ -64,9 +64,6 @@ static void measure_line(C_UCC_TABLE* t) {
     t->line_height = std::max<int32_t>(1, tm.tmHeight + tm.tmExternalLeading);
 }
 
-// A width from a caller, the settings or the mouse, within what the sums of the layout hold.
-static int32_t bounded_width(int64_t w) { return (int32_t)std::max<int64_t>(0, std::min<int64_t>(w, TAB_MAX_WIDTH)); }
-
 static void read_flag(const char* key, int16_t* value) {
     if (!WCO_store) return;
     int16_t v = 0;
@@ -120,7 +117,8 @@ static int32_t content_width(HDC dc, const C_UCC_TABLE* t, const C_TABLE_ITEM* c
 // ---------------------------------------------------------------------------
 // Layout and scrolling.
 
-// The view as the arithmetic of the model takes it: the client size and the offsets.
+// The view as the arithmetic of the model takes it: the client size and the offsets. The
+// one place that asks for the client size; an operation takes it once.
 static TAB_VIEW view(const C_UCC_TABLE* t) {
     RECT c;
     GetClientRect(t->window, &c);
@@ -169,18 +167,17 @@ static void apply_scroll(C_UCC_TABLE* t) {
     repaint(t);
 }
 
-static void set_bars(C_UCC_TABLE* t) {
-    RECT c;
-    GetClientRect(t->window, &c);
+// The bars for the content and offsets and the client size of `v`.
+static void set_bars(C_UCC_TABLE* t, const TAB_VIEW& v) {
     SCROLLINFO s = {};
     s.cbSize = sizeof s;
     s.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     s.nMax = std::max(0, t->content_width - 1);
-    s.nPage = (UINT)std::max<LONG>(0, c.right);
+    s.nPage = (UINT)std::max<int32_t>(0, v.width);
     s.nPos = t->scroll_x;
     SetScrollInfo(t->window, SB_HORZ, &s, FALSE);
     // A page of whole first-row heights (plus one), so that a table that fits shows no bar.
-    int32_t h = data_height(t);
+    int32_t h = TAB_data_height(v);
     int32_t first = t->model.row_count ? t->model.rows[0]->height : t->line_height;
     s.nMax = std::max(0, t->content_height - 1);
     s.nPage = (UINT)(first > 0 ? h / first * first + 1 : h + 1);
@@ -204,16 +201,15 @@ static void layout(C_UCC_TABLE* t) {
     // One bar appearing can make the other necessary: three rounds settle it. The bars are
     // drawn once, with the next paint.
     for (int round = 0; round < 3; round++) {
-        RECT c;
-        GetClientRect(t->window, &c);
-        if (t->fit_to_window && !t->user_sized) TAB_fit_columns(m, c.right);
+        TAB_VIEW v = view(t); // afresh each round: a bar takes its room from the client area
+        if (t->fit_to_window && !t->user_sized) TAB_fit_columns(m, v.width);
         t->content_width = 0;
         for (int32_t i = 0; i < m->used_columns; i++) t->content_width += m->columns[i].width;
-        set_bars(t);
+        set_bars(t, v);
     }
     t->layout_dirty = 0;
     apply_scroll(t);
-    set_bars(t);
+    set_bars(t, view(t));
     bars_changed(t);
     t->in_layout = 0;
 }
@@ -228,19 +224,17 @@ static void scroll_to(C_UCC_TABLE* t, int32_t x, int32_t y) {
     apply_scroll(t);
 }
 
-static bool fully_visible(const C_UCC_TABLE* t, int32_t position) {
-    return TAB_fully_visible(&t->model, view(t), position);
-}
-
 static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
     const C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, position);
-    if (!r || how == VIEW_NONE || fully_visible(t, position)) return;
+    if (!r || how == VIEW_NONE) return;
+    TAB_VIEW v = view(t);
+    if (TAB_fully_visible(&t->model, v, position)) return;
     if (how == VIEW_TOP || r->top < t->scroll_y) {
         scroll_to(t, t->scroll_x, r->top);
     } else {
         // The row at the bottom: from the first row that lets it show whole, or from the
         // row itself when it is taller than the data area.
-        int32_t p = std::min(row_from(t, r->bottom - data_height(t)), position);
+        int32_t p = std::min(row_from(t, r->bottom - TAB_data_height(v)), position);
         scroll_to(t, t->scroll_x, TAB_row_at(&t->model, p)->top);
     }
 }
@@ -248,7 +242,6 @@ static void scroll_into_view(C_UCC_TABLE* t, int32_t position, int how) {
 // ---------------------------------------------------------------------------
 // Geometry of cells and hit tests.
 
-static RECT row_rect(const C_UCC_TABLE* t, int32_t position) { return rect(TAB_row_rect(&t->model, view(t), position)); }
 static RECT cell_rect(const C_UCC_TABLE* t, int32_t position, int32_t column) {
     return rect(TAB_cell_rect(&t->model, view(t), position, column));
 }
@@ -273,51 +266,18 @@ static C_UCC_TABLE_ROW* row_of_hit(C_UCC_TABLE* t, const HIT& h) {
 // ---------------------------------------------------------------------------
 // Cursor and selection.
 
-static C_TABLE_ITEM* first_cell(const C_UCC_TABLE_ROW* r) {
-    for (int32_t i = 0; r && i < r->cell_count; i++)
-        if (r->cells[i]) return r->cells[i];
-    return nullptr;
-}
-
-static C_TABLE_ITEM* cursor_cell(C_UCC_TABLE* t) {
-    const C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, t->cursor_row);
-    C_TABLE_ITEM* c = TAB_cell(r, t->cursor_column);
-    return c || !t->row_mode ? c : first_cell(r);
+// How the cursor marks cells now: the emphasis only while the control has the focus.
+static TAB_CURSOR_MODE cursor_mode(const C_UCC_TABLE* t) {
+    return {t->row_mode != 0, t->multi_select != 0, t->emphasize_cursor_line && t->has_focus};
 }
 
 static bool cursor_enabled(C_UCC_TABLE* t) {
-    C_TABLE_ITEM* c = cursor_cell(t);
+    const C_TABLE_ITEM* c = TAB_cursor_cell(&t->model, cursor_mode(t), t->cursor_row, t->cursor_column);
     return c && c->enabled;
 }
 
-static void mark_row(C_UCC_TABLE_ROW* r, uint8_t C_TABLE_ITEM::*flag, uint8_t value) {
-    for (int32_t i = 0; r && i < r->cell_count; i++)
-        if (r->cells[i]) r->cells[i]->*flag = value;
-}
-
-// The cursor cell (in row_mode the row) loses or takes the cursor and, unless
-// multi_select, the selection.
-static void mark_cursor(C_UCC_TABLE* t, C_UCC_TABLE_ROW* r, int32_t column, uint8_t on) {
-    if (t->row_mode) {
-        mark_row(r, &C_TABLE_ITEM::cursor, on);
-        if (!t->multi_select) mark_row(r, &C_TABLE_ITEM::selected, on);
-    } else if (C_TABLE_ITEM* c = TAB_cell(r, column)) {
-        c->cursor = on;
-        if (!t->multi_select) c->selected = on;
-    }
-}
-
 static int16_t move_cursor(C_UCC_TABLE* t, int32_t column, int32_t position, int how) {
-    TAB_MODEL* m = &t->model;
-    C_UCC_TABLE_ROW* target = TAB_row_at(m, position);
-    if (!target || !(t->row_mode ? first_cell(target) != nullptr : TAB_cell(target, column) != nullptr)) return 0;
-    C_UCC_TABLE_ROW* old = TAB_row_at(m, t->cursor_row);
-    if (old) {
-        mark_cursor(t, old, t->cursor_column, 0);
-        if (t->emphasize_cursor_line && t->has_focus) mark_row(old, &C_TABLE_ITEM::emphasized, 0);
-    }
-    mark_cursor(t, target, column, 1);
-    if (t->emphasize_cursor_line && t->has_focus) mark_row(target, &C_TABLE_ITEM::emphasized, 1);
+    if (!TAB_move_cursor(&t->model, cursor_mode(t), t->cursor_row, t->cursor_column, position, column)) return 0;
     t->cursor_row = position;
     t->cursor_column = column;
     repaint(t);
@@ -327,28 +287,14 @@ static int16_t move_cursor(C_UCC_TABLE* t, int32_t column, int32_t position, int
 }
 
 static void toggle_selection(C_UCC_TABLE* t, int32_t position, int32_t column) {
-    C_UCC_TABLE_ROW* r = TAB_row_at(&t->model, position);
-    C_TABLE_ITEM* c = t->row_mode ? first_cell(r) : TAB_cell(r, column);
-    if (!c) return;
-    uint8_t on = c->selected ? 0 : 1;
-    if (t->row_mode) mark_row(r, &C_TABLE_ITEM::selected, on);
-    else c->selected = on;
-    repaint(t);
+    if (TAB_toggle_selection(&t->model, t->row_mode, position, column)) repaint(t);
 }
 
-// Shift+Up/Down: the current row takes the inverse of the next row's selection, the next
-// row is selected, and the cursor goes there.
+// Shift+Up/Down: unless multi_select the cursor first moves as Up/Down; then the selection
+// extends to the next row and the cursor goes there.
 static void extend_selection(C_UCC_TABLE* t, int32_t step) {
     if (!t->multi_select) move_cursor(t, t->cursor_column, t->cursor_row + step, VIEW_NEAREST);
-    C_UCC_TABLE_ROW* here = TAB_row_at(&t->model, t->cursor_row);
-    C_UCC_TABLE_ROW* next = TAB_row_at(&t->model, t->cursor_row + step);
-    if (!here || !next) return;
-    for (int32_t i = 0; i < here->cell_count; i++) {
-        if (!here->cells[i]) continue;
-        const C_TABLE_ITEM* n = TAB_cell(next, i);
-        here->cells[i]->selected = n && n->selected ? 0 : 1;
-    }
-    mark_row(next, &C_TABLE_ITEM::selected, 1);
+    if (!TAB_extend_selection(&t->model, t->cursor_row, t->cursor_row + step)) return;
     move_cursor(t, t->cursor_column, t->cursor_row + step, VIEW_NEAREST);
 }
 
@@ -386,8 +332,7 @@ static int16_t start_search(C_UCC_TABLE* t) {
     t->search_active = 1;
     t->search_column = t->cursor_column;
     t->search[0] = 0;
-    t->saved_header_text = h->text;
-    h->text = nullptr;
+    t->saved_header_text = TAB_give_text(h);
     t->saved_header_background = h->background;
     t->saved_header_use_background = h->use_background;
     t->saved_header_type = h->type;
@@ -428,8 +373,9 @@ static void typed(C_UCC_TABLE* t, char ch) {
 // Keyboard.
 
 static int32_t last_fully_visible(const C_UCC_TABLE* t) {
-    int32_t p = row_below(t, t->scroll_y + data_height(t)) - 1;
-    if (p + 1 < t->model.row_count && fully_visible(t, p + 1)) p++;
+    TAB_VIEW v = view(t);
+    int32_t p = row_below(t, v.scroll_y + TAB_data_height(v)) - 1;
+    if (p + 1 < t->model.row_count && TAB_fully_visible(&t->model, v, p + 1)) p++;
     return p;
 }
 
@@ -450,17 +396,11 @@ static void step_column(C_UCC_TABLE* t, int32_t step) {
     const TAB_MODEL* m = &t->model;
     int32_t c = t->cursor_column;
     if (c < 0 || c >= m->used_columns) return;
-    RECT client;
-    GetClientRect(t->window, &client);
-    int32_t first = -1, last = -1;
-    for (int32_t i = 0; i < m->used_columns; i++) {
-        if (m->columns[i].right > 0 && m->columns[i].left < client.right) {
-            if (first < 0) first = i;
-            last = i;
-        }
-    }
+    TAB_VIEW v = view(t);
+    int32_t first, last;
+    TAB_visible_columns(m, v, &first, &last);
     if ((step < 0 && c == first) || (step > 0 && c == last))
-        scroll_to(t, t->scroll_x + step * std::max<int32_t>(1, client.right), t->scroll_y);
+        scroll_to(t, v.scroll_x + step * std::max<int32_t>(1, v.width), v.scroll_y);
     // The cursor stays inside the used columns (row_mode would accept any column).
     if (c + step >= 0 && c + step < m->used_columns) move_cursor(t, c + step, t->cursor_row, VIEW_NONE);
 }
@@ -690,8 +630,8 @@ static void paint(C_UCC_TABLE* t) {
     ensure_layout(t);
     PAINT_SCOPE p(t->window);
     t->paint_pending = 0;
-    RECT c;
-    GetClientRect(t->window, &c);
+    TAB_VIEW v = view(t);
+    RECT c = {0, 0, v.width, v.height};
     if (c.right <= 0 || c.bottom <= 0) return;
     if (!t->back_buffer || t->back_width != c.right || t->back_height != c.bottom) {
         t->back_buffer.reset(CreateCompatibleBitmap(p.get(), c.right, c.bottom));
@@ -708,20 +648,20 @@ static void paint(C_UCC_TABLE* t) {
     SELECT_SCOPE font(dc, font_of(t));
     SetBkMode(dc, TRANSPARENT);
     const TAB_MODEL* m = &t->model;
-    int32_t data_bottom = c.bottom - t->footer_height;
+    int32_t data_bottom = c.bottom - v.footer_height;
     {
         int saved = SaveDC(dc);
-        IntersectClipRect(dc, 0, t->header_height, c.right, data_bottom);
-        for (int32_t i = row_below(t, t->scroll_y); i < m->row_count; i++) {
-            RECT band = row_rect(t, i);
+        IntersectClipRect(dc, 0, v.header_height, c.right, data_bottom);
+        for (int32_t i = row_below(t, v.scroll_y); i < m->row_count; i++) {
+            RECT band = rect(TAB_row_rect(m, v, i));
             if (band.top >= data_bottom) break;
             band.right = c.right;
             draw_row(dc, t, m->rows[i], band, false);
         }
         RestoreDC(dc, saved);
     }
-    if (m->show_header) draw_row(dc, t, m->header, row_rect(t, -1), true);
-    if (m->show_footer) draw_row(dc, t, m->footer, row_rect(t, -2), false);
+    if (m->show_header) draw_row(dc, t, m->header, rect(TAB_row_rect(m, v, TAB_HEADER_POSITION)), true);
+    if (m->show_footer) draw_row(dc, t, m->footer, rect(TAB_row_rect(m, v, TAB_FOOTER_POSITION)), false);
     BitBlt(p.get(), 0, 0, c.right, c.bottom, dc, 0, 0, SRCCOPY);
 }
 
@@ -816,8 +756,7 @@ static void mouse_move(C_UCC_TABLE* t, WPARAM keys, int x, int y) {
     if (t->resize_column >= 0 && (keys & MK_LBUTTON)) {
         x = std::max(x, (int)EDGE_GRIP);
         TAB_COLUMN* col = &t->model.columns[t->resize_column];
-        col->width = bounded_width(std::max<int64_t>(TAB_MIN_WIDTH, (int64_t)col->width + (x - t->resize_x)));
-        col->real_width = col->width;
+        TAB_set_width(col, std::max<int64_t>(TAB_MIN_WIDTH, (int64_t)col->width + (x - t->resize_x)));
         t->resize_x = x;
         t->user_sized = 1;
         SetCursor(t->resize_cursor);
@@ -900,8 +839,7 @@ static int16_t width_to_content(C_UCC_TABLE* t) {
         int32_t w = 0;
         for (int32_t r = 0; r < m->row_count; r++)
             if (const C_TABLE_ITEM* c = TAB_cell(m->rows[r], i)) w = std::max(w, content_width(dc.get(), t, c) + TIP_MARGIN);
-        m->columns[i].width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
-        m->columns[i].real_width = m->columns[i].width;
+        TAB_set_width(&m->columns[i], std::max<int32_t>(TAB_MIN_WIDTH, w));
     }
     changed(t);
     return 1;
@@ -924,8 +862,7 @@ static int16_t read_widths(C_UCC_TABLE* t) {
         }
         TAB_COLUMN* c = TAB_make_column(m, i);
         if (!c) continue;
-        c->width = bounded_width(std::max<int32_t>(TAB_MIN_WIDTH, w));
-        c->real_width = c->width;
+        TAB_set_width(c, std::max<int32_t>(TAB_MIN_WIDTH, w));
     }
     changed(t);
     return all;
@@ -1018,28 +955,6 @@ static void remove_rows(C_UCC_TABLE* t, bool all) {
     changed(t);
 }
 
-static int32_t selected_count(C_UCC_TABLE* t, int32_t* keys, int32_t* columns) {
-    int32_t n = 0;
-    const TAB_MODEL* m = &t->model;
-    for (int32_t i = 0; i < m->row_count; i++) {
-        const C_UCC_TABLE_ROW* r = m->rows[i];
-        if (t->row_mode) {
-            const C_TABLE_ITEM* c = first_cell(r);
-            if (!c || !c->selected) continue;
-            if (keys) keys[n] = (int32_t)r->key;
-            n++;
-            continue;
-        }
-        for (int32_t k = 0; k < r->cell_count; k++) {
-            if (!r->cells[k] || !r->cells[k]->selected) continue;
-            if (keys) keys[n] = (int32_t)r->key;
-            if (columns) columns[n] = k;
-            n++;
-        }
-    }
-    return n;
-}
-
 static int32_t text_length(const C_TABLE_ITEM* c) { return c ? ST_len(c->text) : 0; }
 static LRESULT copy_text(const C_TABLE_ITEM* c, LPARAM buffer) {
     if (!c || !buffer) return 0;
@@ -1123,7 +1038,7 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         if (message == UCC_TAB_SET_ALIGNMENT) c->alignment = (int16_t)lparam;
         if (message == UCC_TAB_SET_SORT_TYPE) c->sort_type = (int16_t)lparam, m->reserved_reported = 0;
         if (message == UCC_TAB_SET_SORT_PRIORITY) c->sort_priority = (int32_t)lparam;
-        if (message == UCC_TAB_SET_WIDTH) c->width = bounded_width((int32_t)lparam), c->real_width = c->width;
+        if (message == UCC_TAB_SET_WIDTH) TAB_set_width(c, (int32_t)lparam);
         changed(t);
         return 1;
     }
@@ -1239,10 +1154,10 @@ static LRESULT table_message(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM
         return 1;
     }
     case UCC_TAB_SELECTED_COUNT:
-        return selected_count(t, nullptr, nullptr);
+        return TAB_selection(m, t->row_mode, nullptr, nullptr);
     case UCC_TAB_GET_SELECTION:
         ensure_layout(t);
-        selected_count(t, (int32_t*)wparam, t->row_mode ? nullptr : (int32_t*)lparam);
+        TAB_selection(m, t->row_mode, (int32_t*)wparam, t->row_mode ? nullptr : (int32_t*)lparam);
         return 1;
     case UCC_TAB_GET_TOP_KEY: {
         int32_t p = top_position(t);
@@ -1339,7 +1254,7 @@ static LRESULT handle(C_UCC_TABLE* t, UINT message, WPARAM wparam, LPARAM lparam
     case WM_KILLFOCUS: {
         t->has_focus = message == WM_SETFOCUS;
         if (t->emphasize_cursor_line)
-            mark_row(TAB_row_at(&t->model, t->cursor_row), &C_TABLE_ITEM::emphasized, t->has_focus ? 1 : 0);
+            TAB_mark_row(TAB_row_at(&t->model, t->cursor_row), TAB_MARK_EMPHASIZED, t->has_focus);
         repaint(t);
         notify(t, t->has_focus ? UCC_TAB_FOCUS_IN : UCC_TAB_FOCUS_OUT);
         return 0;

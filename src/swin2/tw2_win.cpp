@@ -282,7 +282,7 @@ public:
         if (window) ShowWindow(window, SW_SHOW);
     }
     ~CANCEL_WINDOW() {
-        if (window) DestroyWindow(window);
+        if (window) DestroyWindow(window); // unbound as it goes
     }
     CANCEL_WINDOW(const CANCEL_WINDOW&) = delete;
     CANCEL_WINDOW& operator=(const CANCEL_WINDOW&) = delete;
@@ -293,14 +293,12 @@ public:
     // Lets the window take its clicks and keys while the pages are made.
     void pump() { WGD_pump_dialog(window); }
     bool stop = false;
+    HWND window = nullptr; // while bound
 
 private:
     static INT_PTR CALLBACK procedure(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(w, DWLP_USER, lparam);
-            return TRUE;
-        }
-        CANCEL_WINDOW* self = (CANCEL_WINDOW*)GetWindowLongPtrW(w, DWLP_USER);
+        CANCEL_WINDOW* self = WINDOW_BINDING<CANCEL_WINDOW>::on_dialog(w, message, lparam);
+        if (message == WM_INITDIALOG) return TRUE;
         if (message == WM_COMMAND && self && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
             self->stop = true;
             EnableWindow(GetDlgItem(w, IDOK), FALSE);
@@ -308,7 +306,6 @@ private:
         }
         return FALSE;
     }
-    HWND window = nullptr;
 };
 
 CANCEL_WINDOW* printing = nullptr; // the window of the document being printed

@@ -10,8 +10,6 @@ enum { RM_LOG_SIZE = 128000, RM_DIR_SLOTS = 30, RM_PATH_MAX = 1024 };
 
 // Set for exactly one argument beginning with "-r": the removal runs unattended.
 extern int16_t RM_auto_mode;
-// The dialog, once it exists (an HWND).
-extern void* RM_window;
 
 // What the passes work on, found by RM_run. Paths are final paths (see rm_places.h).
 struct RM_JOB {
@@ -51,8 +49,6 @@ struct RM_DIR_TABLE {
 };
 extern RM_DIR_TABLE RM_dirs;
 
-// The user's start of a removal (the dialog's thread).
-void RM_start();
 // The removal, with everything that may stop it decided before anything is changed. An
 // unattended run calls it in a thread of its own, as soon as the program starts; it never
 // touches the dialog, only the log. Gives an RM_RESULT.

@@ -32,18 +32,25 @@ static const char BUSY_TEXT[] =
 enum { END_TIMER = 1, SHOW_TIMER = 2, END_DELAY_MS = 1500, SHOW_INTERVAL_MS = 250 };
 
 int16_t RM_auto_mode = 0;
-void* RM_window = nullptr;
 
 // The log is written by the removal (in an unattended run a thread of its own) and shown by
-// the dialog's thread.
+// the dialog's thread in the dialog's log field.
 static CRITICAL_SECTION log_lock;
 static DWORD dialog_thread = 0;
+static HWND log_view = nullptr; // the log field while the dialog exists
 static char* log_buffer = nullptr;
 static int32_t log_used = 0;
 static std::wstring pending; // lines not shown yet
 static DWORD last_shown = 0;
-static int16_t result = RM_NOT_DONE; // how the last removal ended
-static HOLD_HANDLE removal; // the unattended removal's thread while it runs
+
+// The uninstaller's dialog (of the program's own window class) and what it keeps of a
+// removal; bound to its window from its creation to WM_NCDESTROY.
+struct RM_MAIN {
+    HWND window = nullptr;
+    int16_t result = RM_NOT_DONE; // how the last removal ended
+    HOLD_HANDLE removal;          // the unattended removal's thread while it runs
+};
+typedef WINDOW_BINDING<RM_MAIN> MAIN_BINDING;
 
 std::string RM_text(const std::wstring& path) {
     return WIDE_n(path.c_str());
@@ -100,7 +107,7 @@ void RM_log(const char* text) {
 }
 
 void RM_log_show() {
-    if (!RM_window || GetCurrentThreadId() != dialog_thread) return;
+    if (!log_view || GetCurrentThreadId() != dialog_thread) return;
     std::wstring lines;
     EnterCriticalSection(&log_lock);
     lines.swap(pending);
@@ -109,7 +116,7 @@ void RM_log_show() {
     if (lines.empty()) return;
     // Only the new lines go to the control, appended at its end: sending the whole log
     // for every line made a long removal quadratic.
-    HWND log = GetDlgItem((HWND)RM_window, RM_ID_LOG);
+    HWND log = log_view;
     int end = GetWindowTextLengthW(log);
     SendMessageW(log, EM_SETSEL, end, end);
     SendMessageW(log, EM_REPLACESEL, FALSE, (LPARAM)lines.c_str());
@@ -134,43 +141,48 @@ void RM_log_release() {
     LeaveCriticalSection(&log_lock);
 }
 
-static void set_state(const char* text) {
-    SetDlgItemTextW((HWND)RM_window, RM_ID_STATE, WIDE_w(text).c_str());
+static void set_state(RM_MAIN* self, const char* text) {
+    SetDlgItemTextW(self->window, RM_ID_STATE, WIDE_w(text).c_str());
 }
 
-static void enable(int id, bool on) {
-    EnableWindow(GetDlgItem((HWND)RM_window, id), on);
+static void enable(RM_MAIN* self, int id, bool on) {
+    EnableWindow(GetDlgItem(self->window, id), on);
 }
 
 // The end of a removal, in the dialog's thread.
-static void finish(int16_t ended) {
-    HWND w = (HWND)RM_window;
-    result = ended;
+static void finish(RM_MAIN* self, int16_t ended) {
+    self->result = ended;
     if (ended == RM_DONE) {
         // An unattended run that removed ends at once: the last lines would not be seen.
         if (RM_auto_mode) {
-            PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_END, 0), 0);
+            PostMessageW(self->window, WM_COMMAND, MAKEWPARAM(RM_ID_END, 0), 0);
             return;
         }
         RM_log_show();
-        set_state(DONE_TEXT);
+        set_state(self, DONE_TEXT);
     } else {
         RM_log_show();
-        set_state(ended == RM_INCOMPLETE ? INCOMPLETE_TEXT : ended == RM_BUSY ? BUSY_TEXT : START_TEXT);
-        enable(RM_ID_OK, !RM_auto_mode);
+        set_state(self, ended == RM_INCOMPLETE ? INCOMPLETE_TEXT : ended == RM_BUSY ? BUSY_TEXT : START_TEXT);
+        enable(self, RM_ID_OK, !RM_auto_mode);
         // Unattended, nobody is there to press "Konec": the log's last line stays in view
         // for a moment, then the program ends by itself (its code says why, see exit_code).
-        if (RM_auto_mode) SetTimer(w, END_TIMER, END_DELAY_MS, nullptr);
+        if (RM_auto_mode) SetTimer(self->window, END_TIMER, END_DELAY_MS, nullptr);
     }
-    enable(RM_ID_END, true);
+    enable(self, RM_ID_END, true);
 }
 
-void RM_start() {
-    set_state(RUNNING_TEXT);
-    enable(RM_ID_OK, false);
-    enable(RM_ID_END, false);
-    UpdateWindow((HWND)RM_window);
-    finish(RM_run());
+// The removal shows it runs: the buttons wait for its end.
+static void show_running(RM_MAIN* self) {
+    set_state(self, RUNNING_TEXT);
+    enable(self, RM_ID_OK, false);
+    enable(self, RM_ID_END, false);
+}
+
+// The user's start of a removal.
+static void start(RM_MAIN* self) {
+    show_running(self);
+    UpdateWindow(self->window);
+    finish(self, RM_run());
 }
 
 // An unattended removal starts at once in a thread of its own: the window system's start-up
@@ -180,6 +192,8 @@ static DWORD WINAPI removal_thread(void*) {
 }
 
 static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    RM_MAIN* self = MAIN_BINDING::on_dialog(w, message, lp);
+    if (!self) return DefDlgProcW(w, message, wp, lp);
     switch (message) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -195,11 +209,11 @@ static LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) 
         if (HIWORD(wp) != 0) return 0;
         if (LOWORD(wp) == RM_ID_END) {
             // Never while a removal runs (also not by the window's close box, which sends this).
-            if (!removal) PostQuitMessage(0);
+            if (!self->removal) PostQuitMessage(0);
             return 0;
         }
         if (LOWORD(wp) == RM_ID_OK) {
-            RM_start();
+            start(self);
             return 0;
         }
         break;
@@ -243,17 +257,17 @@ static void centre(HWND w) {
 // The exit code is 0 after a removal, and for an interactive run whatever happened; an
 // unattended run that ends without removing all gives its RM_RESULT, so that the installer
 // that started it does not take the old installation for gone, and can say why.
-static int exit_code(int quit_code) {
-    return RM_auto_mode && result != RM_DONE ? result : quit_code;
+static int exit_code(const RM_MAIN& self, int quit_code) {
+    return RM_auto_mode && self.result != RM_DONE ? self.result : quit_code;
 }
 
 // Waits for the unattended removal's thread, if any; how it ended.
-static int16_t removal_result() {
-    if (!removal) return RM_NOT_DONE;
-    WaitForSingleObject(removal.get(), INFINITE);
+static int16_t removal_result(RM_MAIN* self) {
+    if (!self->removal) return RM_NOT_DONE;
+    WaitForSingleObject(self->removal.get(), INFINITE);
     DWORD code = RM_NOT_DONE;
-    GetExitCodeThread(removal.get(), &code);
-    removal.reset();
+    GetExitCodeThread(self->removal.get(), &code);
+    self->removal.reset();
     return (int16_t)code;
 }
 
@@ -263,35 +277,37 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     dialog_thread = GetCurrentThreadId();
     RM_auto_mode = auto_mode_requested() ? 1 : 0;
     RM_log("UNINSTALL program - Korvan");
-    if (RM_auto_mode) removal.reset(CreateThread(nullptr, 0, removal_thread, nullptr, 0, nullptr));
+    RM_MAIN self;
+    if (RM_auto_mode) self.removal.reset(CreateThread(nullptr, 0, removal_thread, nullptr, 0, nullptr));
 
     HWND w = nullptr;
-    const char* failure = !register_class(instance) ? "Chyba při registraci okna"
-                          : !(w = CreateDialogW(instance, MAKEINTRESOURCEW(1), nullptr, nullptr))
-                              ? "Chyba při vytvoření okna"
-                              : nullptr;
+    const char* failure =
+        !register_class(instance) ? "Chyba při registraci okna"
+        : !(w = CreateDialogW(instance, MAKEINTRESOURCEW(1), nullptr, nullptr)) ? "Chyba při vytvoření okna"
+                                                                                 : nullptr;
     if (failure) {
         // Unattended, nobody would press the box's button: the removal's result is the answer.
         if (RM_auto_mode) {
-            if (!removal) return exit_code(0);
-            result = removal_result();
-            return exit_code(0);
+            if (!self.removal) return exit_code(self, 0);
+            self.result = removal_result(&self);
+            return exit_code(self, 0);
         }
         MessageBoxW(nullptr, WIDE_w(failure).c_str(), CLASS_NAME, MB_OK | MB_ICONERROR);
-        return exit_code(0);
+        return exit_code(self, 0);
     }
-    RM_window = w;
-    SendDlgItemMessageW(w, RM_ID_LOG, EM_SETLIMITTEXT, 0, 0);
+    // A dialog without a dialog procedure gets no WM_INITDIALOG: bound as soon as it is made
+    // (nothing before needs the object).
+    MAIN_BINDING::bind(w, &self);
+    log_view = GetDlgItem(w, RM_ID_LOG);
+    SendMessageW(log_view, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(w, WIDE_w("Odinstalování Korvan").c_str());
-    set_state(START_TEXT);
+    set_state(&self, START_TEXT);
     RM_log_show();
     if (RM_auto_mode) {
-        set_state(RUNNING_TEXT);
-        enable(RM_ID_OK, false);
-        enable(RM_ID_END, false);
+        show_running(&self);
         SetTimer(w, SHOW_TIMER, SHOW_INTERVAL_MS, nullptr);
         // The thread could not start: the removal runs here, as an interactive one does.
-        if (!removal) PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_OK, 0), 0);
+        if (!self.removal) PostMessageW(w, WM_COMMAND, MAKEWPARAM(RM_ID_OK, 0), 0);
     }
     centre(w);
     ShowWindow(w, SW_SHOW);
@@ -300,11 +316,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     MSG m = {};
     int quit_code = 0;
     for (bool quit = false; !quit;) {
-        HANDLE thread = removal.get();
-        DWORD waited = MsgWaitForMultipleObjects(removal ? 1 : 0, &thread, FALSE, INFINITE, QS_ALLINPUT);
-        if (removal && waited == WAIT_OBJECT_0) {
+        HANDLE thread = self.removal.get();
+        DWORD waited = MsgWaitForMultipleObjects(self.removal ? 1 : 0, &thread, FALSE, INFINITE, QS_ALLINPUT);
+        if (self.removal && waited == WAIT_OBJECT_0) {
             KillTimer(w, SHOW_TIMER);
-            finish(removal_result());
+            finish(&self, removal_result(&self));
             continue;
         }
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -319,9 +335,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
             }
         }
     }
-    if (removal) result = removal_result();
-    RM_window = nullptr;
-    if (IsWindow(w)) DestroyWindow(w);
+    if (self.removal) self.result = removal_result(&self);
+    log_view = nullptr;
+    if (self.window) DestroyWindow(self.window);
     RM_log_release();
-    return exit_code(quit_code);
+    return exit_code(self, quit_code);
 }

@@ -2,7 +2,18 @@
 #pragma once
 #include "swin2/umain.h"
 
-enum { INSTMAIN_WIDTH = 600, INSTMAIN_HEIGHT = 440, INSTMAIN_FORM = 100 };
+enum { INSTMAIN_WIDTH = 600, INSTMAIN_HEIGHT = 440 };
+
+// The installer form, which lies above this module: its screen kind, how it is made, and
+// how it takes a close that comes while an installation runs (given the top screen,
+// whatever it is; 1: taken, the window stays until the run has returned). The program
+// gives it before the window starts.
+struct INSTMAIN_FORM {
+    int16_t kind;
+    C_CW* (*make)(C_UMAIN* owner);
+    int16_t (*hold_close)(C_CW* form);
+};
+extern const INSTMAIN_FORM* INSTMAIN_form;
 
 class C_INSTMAIN : public C_UMAIN {
 public:

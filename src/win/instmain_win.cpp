@@ -3,10 +3,11 @@
 #include "win/instmain.h"
 
 #include "common/mm.h"
-#include "menu/sw_inst.h"
 #include "swin/wgd.h"
 
 static const char SRC[] = "..\\win\\instmain";
+
+const INSTMAIN_FORM* INSTMAIN_form = nullptr;
 
 void INSTMAIN_place(int32_t work_width, int32_t work_height, int32_t* x, int32_t* y, int32_t dpi) {
     *x = work_width / 2 - WGD_scale(INSTMAIN_WIDTH, dpi) / 2;
@@ -23,27 +24,23 @@ C_INSTMAIN::C_INSTMAIN() {
 }
 
 void C_INSTMAIN::on_init(WPARAM wparam, LPARAM lparam) {
-    BW_post_screen_push(window, INSTMAIN_FORM);
+    if (INSTMAIN_form) BW_post_screen_push(window, INSTMAIN_form->kind);
     C_UMAIN::on_init(wparam, lparam);
     BWM_remove_menu(this);
 }
 
 // A close while an installation runs would take the form and its parameters away under
-// the running procedure: it asks for the abort instead, and the form closes the window once
-// the run has returned.
+// the running procedure: the form takes it (it asks for the abort and closes the window once
+// the run has returned).
 int16_t C_INSTMAIN::on_close_request() {
     C_CW* top = top_screen();
-    if (top && top->screen_kind == SW_INST_KIND && ((C_SW_INST*)top)->running) {
-        ((C_SW_INST*)top)->close_pending = 1;
-        INST_request_abort();
-        return 1;
-    }
+    if (top && INSTMAIN_form && INSTMAIN_form->hold_close(top)) return 1;
     C_UMAIN::on_close_request();
     return 1;
 }
 
 int16_t C_INSTMAIN::create_screen(C_CW** slot, int16_t kind) {
-    if (kind == SW_INST_KIND && slot) *slot = new (SRC, __LINE__) C_SW_INST(this);
+    if (INSTMAIN_form && kind == INSTMAIN_form->kind && slot) *slot = INSTMAIN_form->make(this);
     return 1;
 }
 

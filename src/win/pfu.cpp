@@ -7,7 +7,6 @@
 #include "common/file.h"
 #include "common/mm.h"
 #include "common/st.h"
-#include "menu/menu_msg.h"
 #include "swin/key.h"
 #include "win/we.h"
 
@@ -18,6 +17,11 @@ enum { LIST_TEXT_MAX = 250 };
 
 C_PFU* PFU_registry = nullptr;
 void (*PFU_on_function_state)(int32_t id) = nullptr;
+const char* (*PFU_menu_text)(int32_t id) = nullptr;
+const char* (*PFU_help_text)(int32_t id) = nullptr;
+
+static const char* menu_text_of(int32_t id) { return PFU_menu_text ? PFU_menu_text(id) : ""; }
+static const char* help_text_of(int32_t id) { return PFU_help_text ? PFU_help_text(id) : ""; }
 
 static constexpr PFU_ENTRY row(int32_t id, uint16_t state) {
     PFU_ENTRY e{};
@@ -63,7 +67,7 @@ int16_t PFU_destroy(C_PFU*& registry) {
 // The key of the character after the first '&' of the id's menu text, reduced to its base
 // letter: typed for PFU_KEY_MNEMONIC, with Alt for PFU_KEY_ALT_MNEMONIC.
 static uint16_t mnemonic_key(int32_t id, uint16_t placeholder) {
-    const char* amp = ST_find_char(MSG_menu_text(id), '&');
+    const char* amp = ST_find_char(menu_text_of(id), '&');
     if (!amp) return 0;
     char c[2] = {amp[1], 0};
     CZ_char_to_ascii(&c[0]);
@@ -203,7 +207,7 @@ int16_t PFU_copy_entry(C_PFU* registry, int16_t context_kind, const PFU_ENTRY* s
     if (s->key_code) {
         t->key_code = s->key_code;
     } else {
-        const char* amp = ST_find_char(MSG_menu_text(s->id), '&');
+        const char* amp = ST_find_char(menu_text_of(s->id), '&');
         t->key_code = amp ? KEY_from_char(amp[1]) : 0;
     }
     return 1;
@@ -253,7 +257,7 @@ static int16_t write_entry(FILE_OBJ* f, const PFU_ENTRY* e, const char* menu_tex
     snprintf(line, sizeof line, "ID_CODE  : %d", (int)e->id);
     if (!FILE_write_line(f, line)) return 0;
     if (!write_text_line(f, "TEXT     : ", menu_text)) return 0;
-    if (!write_text_line(f, "HELP     : ", MSG_help_text(e->id))) return 0;
+    if (!write_text_line(f, "HELP     : ", help_text_of(e->id))) return 0;
     if (!write_text_line(f, "CONFIG   : ", e->config_text)) return 0;
     snprintf(line, sizeof line, "HELP_CODE: %d", (int)e->help_code);
     if (!FILE_write_line(f, line)) return 0;
@@ -275,7 +279,7 @@ int16_t PFU_write_list(C_PFU* registry) {
     for (int32_t t = 0; ok && t < registry->count; t++) {
         for (const PFU_ENTRY* e = registry->tables[t]; ok && !at_end(e); e++) {
             if (e->type & PFU_TYPE_UNLISTED) continue;
-            const char* menu_text = MSG_menu_text(e->id);
+            const char* menu_text = menu_text_of(e->id);
             if (!menu_text[0]) continue;
             ok = write_entry(f, e, menu_text);
         }

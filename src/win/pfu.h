@@ -72,6 +72,12 @@ extern C_PFU* PFU_registry;
 // Told the id of a function whose state changed, while the application's main window exists.
 extern void (*PFU_on_function_state)(int32_t id);
 
+// The menu text (with its '&') and the help text of a function id. Their tables lie above
+// this module: the program gives the lookups before it registers tables or writes the
+// list; until then every text is empty.
+extern const char* (*PFU_menu_text)(int32_t id);
+extern const char* (*PFU_help_text)(int32_t id);
+
 // The two static menu templates of this program (menu bar, popup end); never registered.
 extern PFU_ENTRY PFU_menu_bar[5];
 extern PFU_ENTRY PFU_menu_end[3];

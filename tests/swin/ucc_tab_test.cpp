@@ -392,6 +392,21 @@ TEST(TableView, RectanglesAndHits) {
     EXPECT_TRUE(TAB_fully_visible(&t.m, t.v, 1));
     EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 2)); // 30-40 against 10-35
     EXPECT_FALSE(TAB_fully_visible(&t.m, t.v, 3));
+    // The columns (-20 to 30 and 30 to 80) that show in client widths of 80, 31 and 30; none
+    // without used columns.
+    const struct {
+        int32_t width, used, first, last;
+    } visible[] = {{80, 2, 0, 1}, {31, 2, 0, 1}, {30, 2, 0, 0}, {80, 0, -1, -1}};
+    for (const auto& k : visible) {
+        TAB_VIEW v = t.v;
+        v.width = k.width;
+        t.m.used_columns = k.used;
+        int32_t first = 9, last = 9;
+        TAB_visible_columns(&t.m, v, &first, &last);
+        EXPECT_EQ(k.first, first) << k.width;
+        EXPECT_EQ(k.last, last) << k.width;
+    }
+    t.m.used_columns = 2;
 
     const struct {
         int32_t x, y;
@@ -441,4 +456,119 @@ TEST(TableModel, CellSetters) {
     EXPECT_EQ(-1, c->palette_index);
     EXPECT_EQ(1, c->use_text_colour);
     c->picture = nullptr; // the test's pictures are not the model's to release
+    // Taking the text out leaves the cell without one; widths stay within their bounds.
+    char* out = TAB_give_text(c);
+    EXPECT_STREQ("nový", out);
+    EXPECT_EQ(nullptr, c->text);
+    ST_free(out);
+    TAB_COLUMN* col = TAB_make_column(&t.m, 0);
+    const int64_t widths[][2] = {{-5, 0}, {40, 40}, {(int64_t)1 << 40, TAB_MAX_WIDTH}};
+    for (const auto& w : widths) {
+        TAB_set_width(col, w[0]);
+        EXPECT_EQ(w[1], col->width);
+        EXPECT_EQ((double)w[1], col->real_width);
+    }
+}
+
+namespace {
+// Rows 1 to 3 with cells in columns 0 to 2, but none at (2, 1); marks read back per row as
+// one digit a cell (cursor 1, selected 2, emphasized 4; "x" where no cell is).
+struct MARKED : MODEL {
+    MARKED() {
+        for (uint32_t k = 1; k <= 3; k++)
+            for (int32_t c = 0; c < 3; c++)
+                if (k != 3 || c != 1) TAB_make_cell(&m, TAB_make_row(&m, k), c);
+    }
+    std::string marks() const {
+        std::string s;
+        for (int32_t i = 0; i < m.row_count; i++) {
+            if (i) s += ' ';
+            for (int32_t c = 0; c < 3; c++) {
+                const C_TABLE_ITEM* x = TAB_cell(m.rows[i], c);
+                s += x ? (char)('0' + x->cursor + 2 * x->selected + 4 * x->emphasized) : 'x';
+            }
+        }
+        return s;
+    }
+    void select(const char* rows) { // "s" selects a cell, anything else leaves it
+        for (int32_t i = 0, c = 0; *rows; rows++) {
+            if (*rows == ' ') i++, c = 0;
+            else if (C_TABLE_ITEM* x = TAB_cell(m.rows[i], c++)) x->selected = *rows == 's';
+        }
+    }
+};
+} // namespace
+
+// The cursor's marks move with it: the cell (in row_mode the row) takes the cursor, and the
+// selection unless multi_select; the emphasis follows the row; a place without a cell is refused.
+TEST(TableCursor, MarksMoveWithTheCursor) {
+    const struct {
+        TAB_CURSOR_MODE mode;
+        int32_t to, column;
+        bool moved;
+        const char* marks;
+    } cases[] = {
+        {{false, false, false}, 1, 2, true, "000 003 0x0"},
+        {{false, true, false}, 1, 2, true, "000 001 0x0"},
+        {{false, false, true}, 1, 2, true, "000 447 0x0"},
+        {{true, false, false}, 1, 0, true, "000 333 0x0"},
+        {{true, true, true}, 1, 0, true, "000 555 0x0"},
+        {{true, false, false}, 2, 1, true, "000 000 3x3"}, // a row_mode cursor needs a cell in the row
+        {{false, false, false}, 2, 1, false, "300 000 0x0"},
+        {{false, false, true}, 3, 0, false, "744 000 0x0"},
+        {{true, false, false}, -1, 0, false, "333 000 0x0"},
+    };
+    for (const auto& k : cases) {
+        MARKED t;
+        ASSERT_TRUE(TAB_move_cursor(&t.m, k.mode, -1, 0, 0, 0)); // from nowhere to the first cell
+        EXPECT_EQ(k.moved, TAB_move_cursor(&t.m, k.mode, 0, 0, k.to, k.column)) << k.marks;
+        EXPECT_EQ(k.marks, t.marks());
+    }
+    // A row_mode cursor on a column without a cell stands on the row's first cell.
+    MARKED t;
+    EXPECT_EQ(TAB_cell(t.m.rows[2], 0), TAB_cursor_cell(&t.m, {true, false, false}, 2, 1));
+    EXPECT_EQ(nullptr, TAB_cursor_cell(&t.m, {false, false, false}, 2, 1));
+}
+
+// Shift+Up/Down: each cell of the current row takes the inverse of its neighbour's
+// selection in the next row, and the next row becomes selected.
+TEST(TableCursor, ExtendingTheSelection) {
+    const struct {
+        const char* before;
+        int32_t here, next;
+        bool done;
+        const char* after;
+    } cases[] = {
+        {"... ... ...", 0, 1, true, "222 222 0x0"},
+        {"... s.s ...", 0, 1, true, "020 222 0x0"},  // back over a selected row: it is undone
+        {"sss ss. ...", 1, 0, true, "222 000 0x0"},
+        {"... .s. s.s", 1, 2, true, "000 020 2x2"},
+        {"... ... ...", 2, 3, false, "000 000 0x0"},
+        {"... ... ...", -1, 0, false, "000 000 0x0"},
+    };
+    for (const auto& k : cases) {
+        MARKED t;
+        t.select(k.before);
+        EXPECT_EQ(k.done, TAB_extend_selection(&t.m, k.here, k.next)) << k.before;
+        EXPECT_EQ(k.after, t.marks()) << k.before << " " << k.here << ">" << k.next;
+    }
+}
+
+// Toggling and listing the selection: by cell, or in row_mode by the row's first cell.
+TEST(TableCursor, ToggledSelectionIsListedByCellOrRow) {
+    MARKED t;
+    EXPECT_TRUE(TAB_toggle_selection(&t.m, false, 0, 2));
+    EXPECT_TRUE(TAB_toggle_selection(&t.m, true, 2, 1)); // the row of a column without a cell
+    EXPECT_FALSE(TAB_toggle_selection(&t.m, false, 2, 1));
+    EXPECT_FALSE(TAB_toggle_selection(&t.m, true, 3, 0));
+    EXPECT_EQ("002 000 2x2", t.marks());
+    int32_t keys[4] = {}, columns[4] = {};
+    ASSERT_EQ(3, TAB_selection(&t.m, false, keys, columns));
+    EXPECT_EQ(std::vector<int32_t>({1, 3, 3, 2, 0, 2}),
+              std::vector<int32_t>({keys[0], keys[1], keys[2], columns[0], columns[1], columns[2]}));
+    ASSERT_EQ(1, TAB_selection(&t.m, true, keys, nullptr)); // row 1's first cell is not selected
+    EXPECT_EQ(3, keys[0]);
+    EXPECT_TRUE(TAB_toggle_selection(&t.m, true, 2, 0));
+    EXPECT_EQ("002 000 0x0", t.marks());
+    EXPECT_EQ(0, TAB_selection(&t.m, true, nullptr, nullptr));
 }

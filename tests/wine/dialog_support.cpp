@@ -92,7 +92,8 @@ HWND top_dialog() {
 }
 
 SEEN look_at(HWND d) {
-    SEEN s = {d, text_of(d), {}, {}, {}, GetWindow(d, GW_OWNER), {}, {}};
+    SEEN s = {d,  text_of(d), {}, {}, {}, GetWindow(d, GW_OWNER), {}, {}, (DWORD)GetWindowLongW(d, GWL_STYLE),
+              (DWORD)GetWindowLongW(d, GWL_EXSTYLE)};
     GetWindowRect(d, &s.rect);
     if (s.owner) {
         GetWindowRect(s.owner, &s.owner_rect);

@@ -12,7 +12,7 @@
 // A dialog as a step found it: caption, static texts and button texts (CP1250, in the
 // template's order), its rectangle and owner, and the owner's rectangle and client origin
 // at that moment (the window manager may still have moved the owner after the test placed
-// it).
+// it); its window styles.
 struct SEEN {
     HWND window;
     std::string caption;
@@ -21,6 +21,7 @@ struct SEEN {
     HWND owner;
     RECT owner_rect;
     POINT owner_client;
+    DWORD style, ex_style;
 };
 
 class ANSWERER {

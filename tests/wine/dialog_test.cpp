@@ -154,6 +154,15 @@ TEST(Dialogs, CaptionsTextsAndButtons) {
         else if (std::string(c.kind).find("mini") != 0)
             EXPECT_EQ(TEXT, statics) << c.kind;
         EXPECT_EQ(f.window(), s.owner) << c.kind;
+        // A message box's frame: a caption with only the close box, never sized, minimised
+        // or maximised.
+        if (c.caption[0]) {
+            EXPECT_EQ((DWORD)(WS_CAPTION | WS_SYSMENU | DS_MODALFRAME),
+                      s.style & (WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                                 WS_THICKFRAME))
+                << c.kind;
+            EXPECT_TRUE(s.ex_style & WS_EX_DLGMODALFRAME) << c.kind;
+        }
     }
 }
 

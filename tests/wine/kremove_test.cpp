@@ -143,6 +143,20 @@ TEST(Kremove, InteractiveRemoval) {
         EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
     EXPECT_FALSE(dialog.enabled(RM_ID_OK));
     EXPECT_TRUE(dialog.enabled(RM_ID_END));
+    {
+        // The log's bars take exactly their widths of its frame inside the sunken edge: the
+        // vertical one runs the client area's height down to the horizontal one (the square
+        // beside both is the size box).
+        HWND log = GetDlgItem(dialog.window, RM_ID_LOG);
+        RECT frame, client;
+        GetWindowRect(log, &frame);
+        GetClientRect(log, &client);
+        EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL),
+                  frame.right - frame.left - client.right - 2 * GetSystemMetrics(SM_CXEDGE));
+        EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL),
+                  frame.bottom - frame.top - client.bottom - 2 * GetSystemMetrics(SM_CYEDGE));
+        EXPECT_EQ((LONG)(WS_VSCROLL | WS_HSCROLL), GetWindowLongW(log, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    }
     EXPECT_EQ(-1, dialog.program.wait_exit(300)); // waits for the user
 
     dialog.press(RM_ID_END);

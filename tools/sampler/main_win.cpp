@@ -5,6 +5,7 @@
 
 #include "common/co.h"
 #include "common/dll_search.h"
+#include "menu/menu_msg.h"
 #include "sampler/sampler.h"
 #include "swin/wco.h"
 #include "swin/wgd.h"
@@ -49,6 +50,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int) {
     if (*command_line) SetTimer(nullptr, 0, 1500, stage_shot);
     DLL_restrict_search();
     WE_set_presenter(WE_window_presenter());
+    PFU_menu_text = MSG_menu_text;
+    PFU_help_text = MSG_help_text;
     if (!SAMPLER_register_functions(PFU_registry)) return 1;
     CO_load_system(WCO_store);
     return WGD_run_with(instance, SAMPLER_new);
