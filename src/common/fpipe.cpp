@@ -15,7 +15,7 @@ FILE_PIPE::~FILE_PIPE() {
             std::lock_guard<std::mutex> guard(lock);
             quit = true;
         }
-        changed.notify_all();
+        work.notify_all();
         writer.join();
     }
     for (char* b : blocks)
@@ -39,12 +39,14 @@ int16_t FILE_PIPE::start() {
 }
 
 void FILE_PIPE::push(JOB job) {
+    bool wake;
     {
         std::lock_guard<std::mutex> guard(lock);
         jobs.push_back(std::move(job));
         busy++;
+        wake = writer_waiting;
     }
-    changed.notify_all();
+    if (wake) work.notify_one();
 }
 
 void FILE_PIPE::begin(const char* name) {
@@ -54,7 +56,9 @@ void FILE_PIPE::begin(const char* name) {
 
 char* FILE_PIPE::block() {
     std::unique_lock<std::mutex> guard(lock);
-    changed.wait(guard, [&] { return failed.failed || !free_blocks.empty(); });
+    callers_waiting++;
+    room.wait(guard, [&] { return failed.failed || !free_blocks.empty(); });
+    callers_waiting--;
     if (failed.failed) return nullptr;
     char* b = free_blocks.back();
     free_blocks.pop_back();
@@ -71,7 +75,9 @@ void FILE_PIPE::end(bool keep) {
 
 void FILE_PIPE::drain() {
     std::unique_lock<std::mutex> guard(lock);
-    changed.wait(guard, [&] { return busy == 0; });
+    callers_waiting++;
+    room.wait(guard, [&] { return busy == 0; });
+    callers_waiting--;
 }
 
 uint32_t FILE_PIPE::files_ended() {
@@ -101,50 +107,52 @@ void FILE_PIPE::fail(bool creating, bool full) {
 
 void FILE_PIPE::run() {
     for (;;) {
-        JOB job;
+        std::deque<JOB> taken;
         {
             std::unique_lock<std::mutex> guard(lock);
-            changed.wait(guard, [&] { return quit || !jobs.empty(); });
+            writer_waiting = true;
+            work.wait(guard, [&] { return quit || !jobs.empty(); });
+            writer_waiting = false;
             if (jobs.empty()) return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            taken.swap(jobs);
         }
-        bool failing;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            failing = failed.failed;
-        }
-        switch (job.kind) {
-        case BEGIN:
-            begun++;
-            out_name = job.name;
-            if (failing) break;
-            out = FILE_sys_open(out_name.c_str(), "wb");
-            if (out) {
-                setvbuf(out, nullptr, _IONBF, 0); // the blocks are large: no copy through a buffer
-            } else {
-                fail(true, FILE_sys_full());
+        for (JOB& job : taken) {
+            // Only this thread sets the failure.
+            bool failing = failed.failed;
+            switch (job.kind) {
+            case BEGIN:
+                begun++;
+                out_name = job.name;
+                if (failing) break;
+                out = FILE_sys_open(out_name.c_str(), "wb");
+                if (out) {
+                    setvbuf(out, nullptr, _IONBF, 0); // the blocks are large: no copy through a buffer
+                } else {
+                    fail(true, FILE_sys_full());
+                }
+                break;
+            case DATA:
+                if (out && fwrite(job.block, 1, job.n, out) != job.n) fail(false, false);
+                break;
+            case END:
+                if (out) {
+                    // A close that fails has lost data still on its way to the disk.
+                    bool closed = fclose(out) == 0;
+                    out = nullptr;
+                    if (!job.n || !closed) FE_sys_delete(out_name.c_str());
+                    if (job.n && !closed) fail(false, false);
+                }
+                break;
             }
-            break;
-        case DATA:
-            if (out && fwrite(job.block, 1, job.n, out) != job.n) fail(false, false);
-            break;
-        case END:
-            if (out) {
-                // A close that fails has lost data still on its way to the disk.
-                bool closed = fclose(out) == 0;
-                out = nullptr;
-                if (!job.n || !closed) FE_sys_delete(out_name.c_str());
-                if (job.n && !closed) fail(false, false);
+            bool wake;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (job.kind == DATA) free_blocks.push_back(job.block);
+                if (job.kind == END) ended++;
+                busy--;
+                wake = callers_waiting > 0;
             }
-            break;
+            if (wake) room.notify_all();
         }
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if (job.kind == DATA) free_blocks.push_back(job.block);
-            if (job.kind == END) ended++;
-            busy--;
-        }
-        changed.notify_all();
     }
 }

@@ -62,8 +62,12 @@ private:
     void fail(bool creating, bool full);
 
     std::thread writer;
+    // Each side is woken only while it waits: a wake-up costs a system call, and most jobs
+    // find the other side busy.
     std::mutex lock;
-    std::condition_variable changed;
+    std::condition_variable work, room; // jobs for the writer; blocks free or work done
+    bool writer_waiting = false;
+    int callers_waiting = 0;
     std::deque<JOB> jobs;
     std::vector<char*> blocks, free_blocks;
     size_t busy = 0; // jobs handed over and not yet done

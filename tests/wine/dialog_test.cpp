@@ -149,10 +149,11 @@ TEST(Dialogs, CaptionsTextsAndButtons) {
         EXPECT_EQ(c.caption, s.caption) << c.kind;
         EXPECT_EQ(c.buttons, joined(s.buttons)) << c.kind;
         std::string statics = joined(s.statics);
-        if (std::string(c.kind).find("string") == 0)
+        if (std::string(c.kind).find("string") == 0) {
             EXPECT_EQ("Zadejte jméno souboru", statics) << c.kind;
-        else if (std::string(c.kind).find("mini") != 0)
+        } else if (std::string(c.kind).find("mini") != 0) {
             EXPECT_EQ(TEXT, statics) << c.kind;
+        }
         EXPECT_EQ(f.window(), s.owner) << c.kind;
         // A message box's frame: a caption with only the close box, never sized, minimised
         // or maximised.
@@ -204,7 +205,9 @@ TEST(Dialogs, AcceptRule) {
                                                                     buffer, c.max);
             EXPECT_EQ(1, run(d)) << c.typed;
             EXPECT_EQ(c.answer, std::string(buffer)) << c.typed;
-            if (c.stays_open) EXPECT_EQ(c.default_text, shown) << c.typed;
+            if (c.stays_open) {
+                EXPECT_EQ(c.default_text, shown) << c.typed;
+            }
             // The second O.K. is for a dialog that stayed open.
             EXPECT_EQ(c.stays_open ? 0u : 1u, a.left()) << c.typed;
             a.forget();
@@ -382,8 +385,10 @@ TEST(Dialogs, Placement) {
         int slack_y = c.id == 9 ? GetSystemMetrics(SM_CYDLGFRAME) : 0;
         EXPECT_NEAR(want.x, got.x, slack_x) << c.id << " " << c.how << " " << c.x;
         EXPECT_NEAR(want.y, got.y, slack_y) << c.id << " " << c.how << " " << c.y;
-        if (c.id == 9) EXPECT_GT(size.cx, work.right - work.left);
-        if (c.id == 9) EXPECT_GT(size.cy, work.bottom - work.top);
+        if (c.id == 9) {
+            EXPECT_GT(size.cx, work.right - work.left);
+            EXPECT_GT(size.cy, work.bottom - work.top);
+        }
     }
 }
 
