@@ -42,11 +42,17 @@ void FILE_PIPE::push(JOB job) {
     bool wake;
     {
         std::lock_guard<std::mutex> guard(lock);
+        if (job.kind == END) ends_queued++;
         jobs.push_back(std::move(job));
         busy++;
-        wake = writer_waiting;
+        wake = writer_waiting && (ends_queued >= WAKE_FILES || free_blocks.empty());
     }
     if (wake) work.notify_one();
+}
+
+// Before the caller waits for the writer, the writer must be at work.
+void FILE_PIPE::wake_writer_to_wait(std::unique_lock<std::mutex>&) {
+    if (writer_waiting && !jobs.empty()) work.notify_one();
 }
 
 void FILE_PIPE::begin(const char* name) {
@@ -56,6 +62,7 @@ void FILE_PIPE::begin(const char* name) {
 
 char* FILE_PIPE::block() {
     std::unique_lock<std::mutex> guard(lock);
+    if (free_blocks.empty()) wake_writer_to_wait(guard);
     callers_waiting++;
     room.wait(guard, [&] { return failed.failed || !free_blocks.empty(); });
     callers_waiting--;
@@ -75,6 +82,7 @@ void FILE_PIPE::end(bool keep) {
 
 void FILE_PIPE::drain() {
     std::unique_lock<std::mutex> guard(lock);
+    wake_writer_to_wait(guard);
     callers_waiting++;
     room.wait(guard, [&] { return busy == 0; });
     callers_waiting--;
@@ -115,6 +123,7 @@ void FILE_PIPE::run() {
             writer_waiting = false;
             if (jobs.empty()) return;
             taken.swap(jobs);
+            ends_queued = 0;
         }
         for (JOB& job : taken) {
             // Only this thread sets the failure.

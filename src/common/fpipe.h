@@ -15,6 +15,10 @@
 class FILE_PIPE {
 public:
     enum { BLOCK = 256 * 1024, BLOCKS = 4 };
+    // The writer is woken when this many files wait for it, when the blocks run out, or when
+    // the caller waits: each wake-up costs a round trip through the system (under Wine two),
+    // as much as making a small file.
+    enum { WAKE_FILES = 2 };
 
     // Finishes what was handed over, then ends the writer and gives back the blocks.
     ~FILE_PIPE();
@@ -59,6 +63,7 @@ private:
 
     void run();
     void push(JOB job);
+    void wake_writer_to_wait(std::unique_lock<std::mutex>& guard);
     void fail(bool creating, bool full);
 
     std::thread writer;
@@ -67,6 +72,7 @@ private:
     std::mutex lock;
     std::condition_variable work, room; // jobs for the writer; blocks free or work done
     bool writer_waiting = false;
+    int ends_queued = 0; // files ended in `jobs`
     int callers_waiting = 0;
     std::deque<JOB> jobs;
     std::vector<char*> blocks, free_blocks;
