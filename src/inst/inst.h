@@ -77,8 +77,9 @@ const std::vector<std::string>& INST_skipped_files();
 int16_t INST_essential_missing();
 int16_t INST_show_entry();
 int16_t INST_clear_info();
-// Unpacks a packed file of the distribution into its place; 1 done, -1 damaged data
-// (reported; the entry is skipped), 0 a file that cannot be read or written (the run stops).
+// Unpacks a packed file of the distribution into its place; 1 done (during the transfer:
+// handed to the transfer's writer, which ends the file later), -1 damaged data (reported;
+// the entry is skipped), 0 a file that cannot be read or written (the run stops).
 int16_t INST_unpack(const char* packed, const char* unpacked);
 // Copies a file of the distribution into the target with its progress line and records
 // it, the record written first and taken back when the copy fails (reported with `from`).
